@@ -1,0 +1,15 @@
+# superficies_test(<name> SOURCES <files...> LIBRARIES <targets...>)
+# One GoogleTest program per test file group, registered as one CTest test of the same name.
+if(SUPERFICIES_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+
+function(superficies_test name)
+  if(NOT SUPERFICIES_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()

@@ -1,0 +1,58 @@
+// TExpress: the formula engine's public face. It holds one formula text, compiles it when the text
+// is assigned, and gives the value of F at a point and its three partial derivatives.
+#pragma once
+
+#include "formula/Parsglb.h"
+#include "runtime/Errors.h"
+
+#include <string>
+
+class TCompiledFormula;
+
+// Raised with "Error in Expression" when an assigned text does not compile.
+class EExpressError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TExpress {
+public:
+    // The evaluation in force: EvalOne until a text compiles, EvalFormula afterwards.
+    using TEvalFunc = long double (TExpress::*)(long double x, long double y, long double z);
+
+    TExpress();
+    ~TExpress();
+    TExpress(const TExpress&) = delete;
+    TExpress& operator=(const TExpress&) = delete;
+
+    // The text of the last assignment that compiled; "x" (not compiled) for a new component.
+    const std::string& Expression() const;
+    // Compiles the text (bytes, cut to 255) or raises EExpressError, leaving the component uncompiled.
+    void SetExpression(const std::string& text);
+
+    const TVarString& VariableList() const;
+    void SetVariableList(const TVarString& letters);
+    const TParString& ParameterList() const;
+    void SetParameterList(const TParString& letters);
+
+    // Values of parameters 1 to 6, each 1.0 from creation; they reach a formula when it is assigned.
+    long double Params[6];
+
+    long double Eval(long double x, long double y, long double z) { return (this->*EvalBound)(x, y, z); }
+
+    // Forward differences with h = 1e-5: the perturbed point first, then the given one.
+    double DerivX(double x, double y, double z);
+    double DerivY(double x, double y, double z);
+    double DerivZ(double x, double y, double z);
+
+    // True when the compiled formula draws random numbers (rn or rm), so that every evaluation
+    // counts and none may be skipped or reused.
+    bool DrawsRandomNumbers() const;
+
+    long double EvalFormula(long double x, long double y, long double z);
+    long double EvalOne(long double x, long double y, long double z);
+
+private:
+    // (private members are the engine's to choose)
+    TEvalFunc EvalBound;
+};

@@ -1,0 +1,28 @@
+// Text to number, the way the user's regional settings write numbers.
+//
+// The decimal separator is one setting of the whole program. It is read once from the user's locale
+// (the LC_NUMERIC / LC_ALL / LANG environment) the first time it is needed, "." where the locale names
+// none, and tests may set it. Nothing here depends on the process locale, which a GUI toolkit is free
+// to change behind our back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+
+// A decimal number in the user's notation, blanks allowed before and after: an optional sign, digits
+// with at most one decimal separator (at least one digit in all), and an optional exponent "E" or "e"
+// with an optional sign and at least one digit. Anything else, or a value beyond the range of the
+// extended format, raises EConvertError "'<text>' is not a valid floating point value".
+long double StrToFloat(const std::string& text);
+
+// A whole number of 32 bits: blanks allowed before it, an optional sign, decimal digits. Anything
+// else, or a value out of range, raises EConvertError "'<text>' is not a valid integer value".
+int StrToInt(const std::string& text);
+
+// Converts a decimal number already checked to be in C notation ("." as separator, no blanks,
+// optional exponent with digits) to the nearest extended value. False when the value overflows the
+// extended range; a value too small for it becomes a denormal or zero.
+bool CDecimalToExtended(std::string_view text, long double& value);
