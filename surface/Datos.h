@@ -1,0 +1,141 @@
+// The data of a surface build: the sampled grid, the triangle list and their element records, and
+// the constant tables of the tetrahedral decomposition.
+//
+// Both containers keep their elements in one block of anonymous memory taken from the kernel: the
+// grid because it can be gigabytes, sized once per build without a zero fill of our own; the triangle
+// list because it grows in place (the kernel moves pages, never their contents), so it never holds
+// two copies while the grid is alive.
+#pragma once
+
+#include "surface/TetraTables.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// A vertex or a normal: x, y, z.
+using TPoint3 = std::array<double, 3>;
+
+// Vertex 0, 1, 2, then the unit normal at vertex 0, 1, 2.
+struct TTriangle {
+    double Vertex[3][3];
+    double Normal[3][3];
+};
+static_assert(sizeof(TTriangle) == 18 * sizeof(double));
+
+// The eight corners of a cell as x, y, z in the order of CubeCorners, then F at each corner.
+struct TGridCell {
+    double Corner[8][3];
+    double Value[8];
+};
+static_assert(sizeof(TGridCell) == 32 * sizeof(double));
+
+// The triangle list: TTriangle elements, contiguous, in the order they were appended.
+class TTriangles {
+public:
+    TTriangles() = default;
+    ~TTriangles();
+    TTriangles(TTriangles&& other) noexcept;
+    TTriangles& operator=(TTriangles&& other) noexcept;
+    TTriangles(const TTriangles&) = delete;
+    TTriangles& operator=(const TTriangles&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    TTriangle* data() { return data_; }
+    const TTriangle* data() const { return data_; }
+    TTriangle& operator[](std::size_t index) { return data_[index]; }
+    const TTriangle& operator[](std::size_t index) const { return data_[index]; }
+    TTriangle* begin() { return data_; }
+    TTriangle* end() { return data_ + size_; }
+    const TTriangle* begin() const { return data_; }
+    const TTriangle* end() const { return data_ + size_; }
+
+    // Lengthens the list by `count` triangles and returns the first of them (zero-filled). Raises
+    // EOutOfMemory, with the list unchanged, when the machine cannot give the room now.
+    TTriangle* Append(std::size_t count);
+
+    // Length 0; the storage goes back to the system.
+    void Clear();
+
+private:
+    TTriangle* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacityBytes_ = 0;
+};
+
+// The sampled grid: cells indexed [i][j][k] (or (i, j, k)), i along x, j along y, k along z, k
+// varying fastest in memory, as the sampling and the extraction walk them.
+class TGrids {
+public:
+    TGrids() = default;
+    ~TGrids();
+    TGrids(TGrids&& other) noexcept;
+    TGrids& operator=(TGrids&& other) noexcept;
+    TGrids(const TGrids&) = delete;
+    TGrids& operator=(const TGrids&) = delete;
+
+    // Sizes the grid as a three-level dynamic array is sized: the lengths are examined in the order
+    // x, y, z; at the first 0 the grid has no cells and the later lengths are not examined; a negative
+    // length examined before any 0 raises ERangeError. Before anything is allocated, a grid whose
+    // cells (256 bytes each) exceed the memory the machine can give now raises EOutOfMemory. After a
+    // failure the grid is empty. The cells' contents are unspecified until written.
+    void SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ);
+
+    // No cells; the storage goes back to the system.
+    void Clear();
+
+    // The lengths along x, y and z; a length after the first 0 reads 0.
+    std::int32_t SizeX() const { return sizeX_; }
+    std::int32_t SizeY() const { return sizeY_; }
+    std::int32_t SizeZ() const { return sizeZ_; }
+    std::size_t CellCount() const { return static_cast<std::size_t>(sizeX_) * sizeY_ * sizeZ_; }
+    bool empty() const { return CellCount() == 0; }
+
+    TGridCell* data() { return cells_; }
+    const TGridCell* data() const { return cells_; }
+
+    TGridCell& operator()(std::int32_t i, std::int32_t j, std::int32_t k) { return cells_[Index(i, j, k)]; }
+    const TGridCell& operator()(std::int32_t i, std::int32_t j, std::int32_t k) const
+    {
+        return cells_[Index(i, j, k)];
+    }
+
+    // Grid[i][j][k]: a plane of cells (fixed i), a row of cells (fixed i and j).
+    template <typename Cell>
+    class TRow {
+    public:
+        TRow(Cell* first) : first_(first) {}
+        Cell& operator[](std::int32_t k) const { return first_[k]; }
+
+    private:
+        Cell* first_;
+    };
+    template <typename Cell>
+    class TPlane {
+    public:
+        TPlane(Cell* first, std::int32_t sizeZ) : first_(first), sizeZ_(sizeZ) {}
+        TRow<Cell> operator[](std::int32_t j) const { return TRow<Cell>(first_ + static_cast<std::size_t>(j) * sizeZ_); }
+
+    private:
+        Cell* first_;
+        std::int32_t sizeZ_;
+    };
+    TPlane<TGridCell> operator[](std::int32_t i) { return TPlane<TGridCell>(cells_ + Index(i, 0, 0), sizeZ_); }
+    TPlane<const TGridCell> operator[](std::int32_t i) const
+    {
+        return TPlane<const TGridCell>(cells_ + Index(i, 0, 0), sizeZ_);
+    }
+
+private:
+    std::size_t Index(std::int32_t i, std::int32_t j, std::int32_t k) const
+    {
+        return (static_cast<std::size_t>(i) * sizeY_ + j) * sizeZ_ + k;
+    }
+
+    TGridCell* cells_ = nullptr;
+    std::size_t mappedBytes_ = 0;
+    std::int32_t sizeX_ = 0;
+    std::int32_t sizeY_ = 0;
+    std::int32_t sizeZ_ = 0;
+};

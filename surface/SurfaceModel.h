@@ -1,0 +1,89 @@
+// The surface build: the state that the main window holds about the sampled box, the grid and the
+// triangle list, and the methods that rebuild them from the texts of the window's controls. It
+// knows nothing of Qt or OpenGL; the window derives from it, and tests and tools use it directly.
+//
+// A build reads the bounds and the densities, compiles the formula, samples F at the eight corners
+// of every cell, cuts each cell into the six tetrahedra of CubeTetrahedra and appends the triangles
+// of F = 0, each vertex with a unit normal from the numerical gradient of F.
+#pragma once
+
+#include "surface/Datos.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+class TExpress;
+
+// The texts of the window's controls, as typed (bytes, Latin-1).
+struct TSurfaceTexts {
+    std::string XMin, XMax, YMin, YMax, ZMin, ZMax; // edXmin, edXmax, edYmin, edYmax, edZmin, edZmax
+    std::string DensidadX, DensidadY, DensidadZ;    // edDensidadX, edDensidadY, edDensidadZ
+    std::string Func;                               // edFunc
+};
+
+// Wall-clock seconds of the phases of the last build that got that far (0 for a phase not reached).
+struct TBuildTimes {
+    double Compile = 0; // reading the bounds, compiling the formula, sizing the grid
+    double Sample = 0;  // F at every corner
+    double Extract = 0; // triangles and normals
+};
+
+class TSurfaceModel {
+public:
+    float XMin = 0, XMax = 0, YMin = 0, YMax = 0, ZMin = 0, ZMax = 0;
+    double StepX = 0, StepY = 0, StepZ = 0, OriginX = 0, OriginY = 0, OriginZ = 0;
+    TGrids Grid;
+    std::int32_t TriangleCount = 0;
+    TTriangles Triangles;
+
+    // When true (the default), a formula without rn and rm reuses F at a corner whose coordinates are
+    // bit-identical to a neighbouring cell's corner, and a normal at a vertex bit-identical to one
+    // already made, which leaves the grid and the triangle list identical byte for byte. When false,
+    // every evaluation runs as written: eight per cell, six per vertex.
+    bool ReuseEvaluations = true;
+
+    // Told the fraction of the build done (0 to 1) a few hundred times at most per build; never
+    // called when empty. It must not touch this model.
+    std::function<void(double fraction)> Progress;
+
+    TBuildTimes LastBuildTimes;
+
+    // Rebuilds Grid, TriangleCount and Triangles from the texts. Raises on bad input: EConvertError
+    // for a bound or density that is not a number, EExpressError for a formula that does not compile,
+    // ERangeError for a negative density, EOutOfMemory for a grid or list larger than the machine can
+    // give; the state left is what the steps before the failing one made of it.
+    void BuildSurface(const TSurfaceTexts& texts);
+
+    // Appends the triangles of every cell of Grid, cell after cell (k fastest), for F = isoValue.
+    void PolygonizeGrid(TExpress& express, double isoValue);
+    // The six tetrahedra of one cell, 0 to 5.
+    void PolygonizeCell(const TGridCell& cell, TExpress& express, double isoValue);
+    // One tetrahedron of a cell: appends 0, 1 or 2 triangles with their normals.
+    void PolygonizeTetrahedron(int tetrahedron, const TGridCell& cell, double isoValue, TExpress& express);
+
+    // The point where F = isoValue on the segment from p1 (value v1) to p2 (value v2), linearly
+    // interpolated; an end within 1e-5 of isoValue is taken as it is.
+    static TPoint3 InterpolateVertex(const TPoint3& p1, const TPoint3& p2, double isoValue, double v1, double v2);
+
+private:
+    class TNormalCache;
+
+    void ReadBounds(const TSurfaceTexts& texts);
+    void SampleGrid(TExpress& express);
+    void SampleGridPlain(TExpress& express);
+    void SampleGridReusing(TExpress& express);
+    void VertexNormal(TExpress& express, const double (&vertex)[3], double (&normal)[3]);
+    void ReportProgress(std::size_t cellsDone, std::size_t cellsInAll);
+
+    // Set while PolygonizeGrid runs on the reusing path.
+    TNormalCache* normalCache_ = nullptr;
+    int progressReported_ = -1;
+};
+
+// Scales (x, y, z) to length 1 in place; a vector of length 0 or NaN stays as it is.
+void NormalizeVector(double& x, double& y, double& z);
+
+// The number of entries before the first -1 (the whole row when there is none).
+int CountToTerminator(std::span<const std::int32_t> row);
