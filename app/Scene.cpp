@@ -1,0 +1,171 @@
+#include "app/Scene.h"
+
+namespace {
+
+// Light 0 and the two materials. Only the front has a specular colour: highlights show on the
+// front (blue) side alone.
+constexpr GLfloat LightAmbient[4] = { 0.5f, 0.5f, 0.5f, 1.0f };
+constexpr GLfloat LightDiffuse[4] = { 0.75f, 0.75f, 0.75f, 1.0f };
+constexpr GLfloat LightSpecular[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+constexpr GLfloat BackAmbient[4] = { 0.0f, 0.25f, 0.0f, 1.0f };
+constexpr GLfloat BackDiffuse[4] = { 0.0f, 0.75f, 0.0f, 1.0f };
+constexpr GLfloat FrontAmbient[4] = { 0.0f, 0.0f, 0.25f, 1.0f };
+constexpr GLfloat FrontDiffuse[4] = { 0.0f, 0.0f, 0.75f, 1.0f };
+constexpr GLfloat FrontSpecular[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+constexpr GLfloat FrontShininess = 25.0f;
+
+void SetColour(TSceneColour& colour, float red, float green, float blue)
+{
+    glColor3f(red, green, blue);
+    colour = { red, green, blue };
+}
+
+} // namespace
+
+void SceneFirstGroup()
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glShadeModel(GL_SMOOTH);
+    glDepthFunc(GL_LESS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+void SceneSecondGroup(const TSceneProjection& projection)
+{
+    const double aspect = projection.Height > 0
+        ? static_cast<double>(projection.Width) / projection.Height
+        : 1.0;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(projection.XMin * aspect, projection.XMax * aspect, projection.YMin, projection.YMax,
+        projection.ZNear, projection.ZFar);
+    glMatrixMode(GL_MODELVIEW);
+
+    glClearDepth(1.0);
+    glEnable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, LightSpecular);
+    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
+    glEnable(GL_LIGHT0);
+
+    glMaterialfv(GL_BACK, GL_AMBIENT, BackAmbient);
+    glMaterialfv(GL_BACK, GL_DIFFUSE, BackDiffuse);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, FrontAmbient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, FrontDiffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, FrontSpecular);
+    glMaterialf(GL_FRONT, GL_SHININESS, FrontShininess);
+}
+
+void DrawFrame(const TSceneFrame& frame, const TSceneMesh& mesh, TSceneColour& colour)
+{
+    // The context already holds both; setting them again makes the frame depend on its arguments
+    // alone, so a fresh context draws the same picture.
+    glColor3f(colour.Red, colour.Green, colour.Blue);
+    glPolygonMode(GL_FRONT_AND_BACK, frame.PolygonMode);
+
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (frame.LightOn)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, static_cast<GLfloat>(-frame.Distance));
+    glRotatef(static_cast<GLfloat>(frame.AngleX), 1.0f, 0.0f, 0.0f);
+    glRotatef(static_cast<GLfloat>(frame.AngleY), 0.0f, 1.0f, 0.0f);
+
+    if (frame.Cubo)
+        DrawCube(frame, colour);
+    if (frame.Ejes)
+        DrawAxes(frame, colour);
+    DrawTrianglesArrays(mesh);
+}
+
+void DrawAxes(const TSceneFrame& frame, TSceneColour& colour)
+{
+    glPushAttrib(GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    glBegin(GL_LINES);
+    SetColour(colour, 1.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(frame.XMax + 50.0f, 0.0f, 0.0f);
+    SetColour(colour, 0.0f, 1.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, frame.YMax + 50.0f, 0.0f);
+    SetColour(colour, 0.0f, 0.0f, 1.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, frame.ZNear + 50.0f);
+    glEnd();
+    glPopAttrib(); // the current colour is not a lighting attribute: it stays blue
+}
+
+void DrawCube(const TSceneFrame& frame, TSceneColour& colour)
+{
+    const float x0 = frame.XMin, x1 = frame.XMax;
+    const float y0 = frame.YMin, y1 = frame.YMax;
+    const float z0 = frame.ZMin, z1 = frame.ZMax;
+    // The twelve edges: the square at z1, the square at z0, and the four edges joining them,
+    // in the order they were always drawn.
+    const float edges[12][2][3] = {
+        { { x0, y0, z1 }, { x1, y0, z1 } }, // 1
+        { { x1, y0, z1 }, { x1, y1, z1 } }, // 2
+        { { x1, y1, z1 }, { x0, y1, z1 } }, // 3
+        { { x0, y1, z1 }, { x0, y0, z1 } }, // 4
+        { { x0, y0, z1 }, { x0, y0, z0 } }, // 5
+        { { x0, y0, z0 }, { x1, y0, z0 } }, // 6
+        { { x1, y0, z0 }, { x1, y0, z1 } }, // 7
+        { { x1, y0, z0 }, { x1, y1, z0 } }, // 8
+        { { x1, y1, z0 }, { x0, y1, z0 } }, // 9
+        { { x0, y1, z0 }, { x0, y1, z1 } }, // 10
+        { { x0, y1, z0 }, { x0, y0, z0 } }, // 11
+        { { x1, y1, z0 }, { x1, y1, z1 } }, // 12
+    };
+    glPushAttrib(GL_LIGHTING_BIT);
+    glDisable(GL_LIGHTING);
+    SetColour(colour, 0.0f, 0.0f, 0.0f);
+    glBegin(GL_LINES);
+    for (const auto& edge : edges) {
+        glVertex3fv(edge[0]);
+        glVertex3fv(edge[1]);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+void DrawTrianglesArrays(const TSceneMesh& mesh)
+{
+    if (mesh.TriangleCount() == 0)
+        return;
+    // Only the two arrays this draw needs are switched on, and the client state is left as found.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_INDEX_ARRAY);
+    glDisableClientState(GL_EDGE_FLAG_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, mesh.Vertices.data());
+    glNormalPointer(GL_FLOAT, 0, mesh.Normals.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(3 * mesh.TriangleCount()));
+    glPopClientAttrib();
+}
+
+void DrawTrianglesImmediate(const TSceneMesh& mesh)
+{
+    const float* v = mesh.Vertices.data();
+    const float* n = mesh.Normals.data();
+    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t, v += 9, n += 9) {
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < 3; ++i) {
+            glNormal3fv(n + 3 * i);
+            glVertex3fv(v + 3 * i);
+        }
+        glEnd();
+    }
+}
