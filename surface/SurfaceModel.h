@@ -15,6 +15,7 @@
 #include <string>
 
 class TExpress;
+class TNormalCache;
 
 // The texts of the window's controls, as typed (bytes, Latin-1).
 struct TSurfaceTexts {
@@ -68,18 +69,18 @@ public:
     static TPoint3 InterpolateVertex(const TPoint3& p1, const TPoint3& p2, double isoValue, double v1, double v2);
 
 private:
-    class TNormalCache;
-
     void ReadBounds(const TSurfaceTexts& texts);
+    bool Reusing(const TExpress& express) const;
     void SampleGrid(TExpress& express);
-    void SampleGridPlain(TExpress& express);
-    void SampleGridReusing(TExpress& express);
+    void SampleCellPlain(TExpress& express, std::int32_t i, std::int32_t j, std::int32_t k);
+    void SampleCellReusing(TExpress& express, std::int32_t i, std::int32_t j, std::int32_t k);
     void VertexNormal(TExpress& express, const double (&vertex)[3], double (&normal)[3]);
-    void ReportProgress(std::size_t cellsDone, std::size_t cellsInAll);
+    void ReportProgress(double fraction);
 
     // Set while PolygonizeGrid runs on the reusing path.
     TNormalCache* normalCache_ = nullptr;
-    int progressReported_ = -1;
+    // The last 1/256 step of the build's progress told to Progress.
+    int progressStep_ = -1;
 };
 
 // Scales (x, y, z) to length 1 in place; a vector of length 0 or NaN stays as it is.

@@ -1,0 +1,136 @@
+#include "surface/Datos.h"
+
+#include "runtime/Errors.h"
+#include "runtime/Memory.h"
+#include "surface/MappedMemory.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// The first block of a list: a few thousand triangles, so a small surface maps once.
+constexpr std::size_t FirstListBytes = 256 * 1024;
+
+} // namespace
+
+// ---- TTriangles ----
+
+TTriangles::~TTriangles() { Clear(); }
+
+TTriangles::TTriangles(TTriangles&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacityBytes_(std::exchange(other.capacityBytes_, 0))
+{
+}
+
+TTriangles& TTriangles::operator=(TTriangles&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacityBytes_ = std::exchange(other.capacityBytes_, 0);
+    }
+    return *this;
+}
+
+TTriangle* TTriangles::Append(std::size_t count)
+{
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max() / sizeof(TTriangle);
+    if (count > most - size_)
+        throw EOutOfMemory();
+    const std::size_t neededBytes = (size_ + count) * sizeof(TTriangle);
+    if (neededBytes > capacityBytes_) {
+        // Doubling keeps the number of moves logarithmic; the pages are touched only as triangles
+        // arrive, but the guard counts the whole new block, as it all may be filled. Near the limit
+        // the block grows by just what this call needs.
+        const std::size_t needed = RoundUpToPages(neededBytes);
+        std::size_t wanted = std::max({ needed, FirstListBytes, capacityBytes_ > most / 2 ? needed : 2 * capacityBytes_ });
+        if (wanted - capacityBytes_ > AvailableMemory())
+            wanted = needed;
+        RequireMemory(wanted - capacityBytes_);
+        data_ = static_cast<TTriangle*>(GrowMapping(data_, capacityBytes_, wanted));
+        capacityBytes_ = wanted;
+    }
+    TTriangle* first = data_ + size_;
+    size_ += count;
+    return first;
+}
+
+void TTriangles::Clear()
+{
+    UnmapBytes(data_, capacityBytes_);
+    data_ = nullptr;
+    size_ = 0;
+    capacityBytes_ = 0;
+}
+
+// ---- TGrids ----
+
+TGrids::~TGrids() { Clear(); }
+
+TGrids::TGrids(TGrids&& other) noexcept
+    : cells_(std::exchange(other.cells_, nullptr)),
+      mappedBytes_(std::exchange(other.mappedBytes_, 0)),
+      sizeX_(std::exchange(other.sizeX_, 0)),
+      sizeY_(std::exchange(other.sizeY_, 0)),
+      sizeZ_(std::exchange(other.sizeZ_, 0))
+{
+}
+
+TGrids& TGrids::operator=(TGrids&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        cells_ = std::exchange(other.cells_, nullptr);
+        mappedBytes_ = std::exchange(other.mappedBytes_, 0);
+        sizeX_ = std::exchange(other.sizeX_, 0);
+        sizeY_ = std::exchange(other.sizeY_, 0);
+        sizeZ_ = std::exchange(other.sizeZ_, 0);
+    }
+    return *this;
+}
+
+void TGrids::SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ)
+{
+    Clear();
+    // A three-level array is sized level by level: the outer length first, then each inner array.
+    const std::int32_t sizes[3] = { sizeX, sizeY, sizeZ };
+    for (const std::int32_t size : sizes) {
+        if (size < 0)
+            throw ERangeError();
+        if (size == 0)
+            break;
+    }
+    if (sizeX == 0)
+        return;
+    if (sizeY == 0 || sizeZ == 0) {
+        // Empty inner arrays hold no cells and need no memory.
+        sizeX_ = sizeX;
+        sizeY_ = sizeY;
+        return;
+    }
+    // Three 31-bit lengths times 256 bytes need up to 101 bits.
+    const unsigned __int128 bytes = static_cast<unsigned __int128>(sizeX) * static_cast<unsigned>(sizeY)
+        * static_cast<unsigned>(sizeZ) * sizeof(TGridCell);
+    if (bytes > std::numeric_limits<std::size_t>::max() / 2)
+        throw EOutOfMemory();
+    RequireMemory(static_cast<std::uint64_t>(bytes));
+    const std::size_t mapped = RoundUpToPages(static_cast<std::size_t>(bytes));
+    cells_ = static_cast<TGridCell*>(MapBytes(mapped));
+    mappedBytes_ = mapped;
+    sizeX_ = sizeX;
+    sizeY_ = sizeY;
+    sizeZ_ = sizeZ;
+}
+
+void TGrids::Clear()
+{
+    UnmapBytes(cells_, mappedBytes_);
+    cells_ = nullptr;
+    mappedBytes_ = 0;
+    sizeX_ = sizeY_ = sizeZ_ = 0;
+}

@@ -1,0 +1,87 @@
+#include "surface/SurfaceModel.h"
+
+#include "formula/Express.h"
+#include "runtime/Convert.h"
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The formula engine keeps texts of at most 255 characters.
+constexpr std::size_t LongestFormula = 255;
+
+} // namespace
+
+void TSurfaceModel::ReadBounds(const TSurfaceTexts& texts)
+{
+    // Each bound is stored as soon as it is read, so a bad text leaves the ones before it new.
+    XMin = static_cast<float>(StrToFloat(texts.XMin));
+    XMax = static_cast<float>(StrToFloat(texts.XMax));
+    YMax = static_cast<float>(StrToFloat(texts.YMax));
+    YMin = static_cast<float>(StrToFloat(texts.YMin));
+    ZMin = static_cast<float>(StrToFloat(texts.ZMin));
+    ZMax = static_cast<float>(StrToFloat(texts.ZMax));
+}
+
+bool TSurfaceModel::Reusing(const TExpress& express) const
+{
+    return ReuseEvaluations && !express.DrawsRandomNumbers();
+}
+
+void TSurfaceModel::ReportProgress(double fraction)
+{
+    const int step = static_cast<int>(fraction * 256);
+    if (step != progressStep_ && Progress) {
+        progressStep_ = step;
+        Progress(fraction);
+    }
+}
+
+void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
+{
+    LastBuildTimes = {};
+    progressStep_ = -1;
+    const Clock::time_point start = Clock::now();
+
+    ReadBounds(texts);
+    OriginX = XMin;
+    OriginY = YMin;
+    // Layer k counts down from the top of the box.
+    OriginZ = ZMax;
+
+    TriangleCount = 0;
+    Triangles.Clear();
+    // The old grid goes before the new one is sized, so two never coexist.
+    Grid.Clear();
+
+    auto express = std::make_unique<TExpress>();
+    express->SetExpression(texts.Func.substr(0, LongestFormula));
+
+    const std::int32_t densZ = StrToInt(texts.DensidadZ);
+    const std::int32_t densY = StrToInt(texts.DensidadY);
+    const std::int32_t densX = StrToInt(texts.DensidadX);
+    Grid.SetLength(densX, densY, densZ);
+
+    // The divisors are the density texts read again as numbers; a density of 0 gives an infinite or
+    // NaN step, harmless since the grid then has no cells that way.
+    StepX = static_cast<double>((static_cast<long double>(XMax) - XMin) / StrToFloat(texts.DensidadX));
+    StepY = static_cast<double>((static_cast<long double>(YMax) - YMin) / StrToFloat(texts.DensidadY));
+    StepZ = static_cast<double>((static_cast<long double>(ZMax) - ZMin) / StrToFloat(texts.DensidadZ));
+    LastBuildTimes.Compile = SecondsSince(start);
+
+    const Clock::time_point sampling = Clock::now();
+    SampleGrid(*express);
+    LastBuildTimes.Sample = SecondsSince(sampling);
+
+    const Clock::time_point extraction = Clock::now();
+    PolygonizeGrid(*express, 0.0);
+    LastBuildTimes.Extract = SecondsSince(extraction);
+}
