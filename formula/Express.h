@@ -5,6 +5,7 @@
 #include "formula/Parsglb.h"
 #include "runtime/Errors.h"
 
+#include <memory>
 #include <string>
 
 class TCompiledFormula;
@@ -53,6 +54,11 @@ public:
     long double EvalOne(long double x, long double y, long double z);
 
 private:
-    // (private members are the engine's to choose)
     TEvalFunc EvalBound;
+    std::unique_ptr<TCompiledFormula> Formula; // null while uncompiled
+    TParString parameterList_ = "abcdef";
+    TVarString variableList_ = "xyz";
+    std::string expression_ = "x";
+    bool CompileError = false;
+    bool drawsRandomNumbers_ = false;
 };

@@ -1,0 +1,73 @@
+// A compiled formula: a flat, singly linked list of operations over separately allocated extended
+// value cells. Evaluating it for a point is a walk along the list with one indirect call per
+// operation: everything else (cells, routines, order) is settled when it is constructed.
+#pragma once
+
+#include "formula/Parsglb.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+static_assert(std::numeric_limits<long double>::digits == 64, "Extended is the x87 format with a 64-bit significand");
+
+// A routine of the operation set: it reads CurrentOp's operand cells and writes its Res cell.
+using TOpProc = void (*)();
+
+// One operation. Records never hold values, only the cells they read and write.
+struct TFormulaOp {
+    long double* Arg1 = nullptr; // first operand; null for none
+    long double* Arg2 = nullptr; // second operand; null for one-operand codes
+    long double* Res = nullptr;  // where the result goes
+    TFormulaOp* Next = nullptr;  // next in execution order; null for the last
+    TOpProc Proc = nullptr;      // bound from Code when the formula is constructed
+    std::uint16_t Code = 0;      // TOpCode
+};
+
+// The operation being executed. Only Evaluate sets it; the routines read their cells through it.
+// One process-wide pointer: evaluation is not re-entrant.
+extern TFormulaOp* CurrentOp;
+
+class TCompiledFormula {
+public:
+    // Compiles the text (cut to 255 characters) with the given letters. Never raises for a bad
+    // formula: `error` becomes true, and the object is then only fit to be destroyed.
+    TCompiledFormula(const std::string& text, const TVarString& varLetters, const TParString& parLetters, bool& error);
+    ~TCompiledFormula();
+    TCompiledFormula(const TCompiledFormula&) = delete;
+    TCompiledFormula& operator=(const TCompiledFormula&) = delete;
+
+    // Parameter i takes values[i - 1]. Only after a successful construction.
+    void SetParams(const long double (&values)[6]);
+
+    // The value of the formula at (x, y, z). Only after a successful construction.
+    long double Evaluate(long double x, long double y, long double z)
+    {
+        *VarCells[0] = x;
+        *VarCells[1] = y;
+        *VarCells[2] = z;
+        CurrentOp = FirstOp;
+        while (CurrentOp->Next != nullptr) {
+            CurrentOp->Proc();
+            CurrentOp = CurrentOp->Next;
+        }
+        CurrentOp->Proc();
+        return *CurrentOp->Res;
+    }
+
+    // True when some operation draws from the random generator (rn, rm).
+    bool DrawsRandomNumbers() const;
+
+    // The formula text it was compiled from, blanks included.
+    TFormulaString Source;
+    // Cells of variables 1 to 3 and parameters 1 to 6; null until the compiler makes them.
+    long double* VarCells[3] = {};
+    long double* ParCells[6] = {};
+    // Operations linked into the list; 0 for a single leaf, whose list is its one RootHolder.
+    std::int32_t OpCount = 0;
+    // Head of the list; null when the compile failed.
+    TFormulaOp* FirstOp = nullptr;
+
+private:
+    void Release();
+};

@@ -1,0 +1,74 @@
+#include "formula/Express.h"
+
+#include "formula/CompiledFormula.h"
+
+namespace {
+
+// The double nearest to 0.00001 (bits 3EE4F8B588E368F1).
+constexpr double DerivStep = 1e-5;
+
+} // namespace
+
+TExpress::TExpress()
+{
+    for (long double& p : Params)
+        p = 1.0L;
+    EvalBound = &TExpress::EvalOne;
+}
+
+TExpress::~TExpress() = default;
+
+const std::string& TExpress::Expression() const { return expression_; }
+
+void TExpress::SetExpression(const std::string& text)
+{
+    const std::string copy = text.substr(0, TFormulaString::MaxLength());
+    // The old formula goes first, so that a failure leaves the component uncompiled.
+    Formula.reset();
+    EvalBound = &TExpress::EvalOne;
+    drawsRandomNumbers_ = false;
+
+    Formula = std::make_unique<TCompiledFormula>(copy, variableList_, parameterList_, CompileError);
+    if (CompileError) {
+        Formula.reset();
+        throw EExpressError("Error in Expression");
+    }
+    Formula->SetParams(Params);
+    expression_ = copy;
+    drawsRandomNumbers_ = Formula->DrawsRandomNumbers();
+    EvalBound = &TExpress::EvalFormula;
+}
+
+const TVarString& TExpress::VariableList() const { return variableList_; }
+void TExpress::SetVariableList(const TVarString& letters) { variableList_ = letters; }
+const TParString& TExpress::ParameterList() const { return parameterList_; }
+void TExpress::SetParameterList(const TParString& letters) { parameterList_ = letters; }
+
+bool TExpress::DrawsRandomNumbers() const { return drawsRandomNumbers_; }
+
+long double TExpress::EvalFormula(long double x, long double y, long double z) { return Formula->Evaluate(x, y, z); }
+
+long double TExpress::EvalOne(long double, long double, long double) { return 1.0L; }
+
+// x + h is formed in extended precision and not rounded to double; the perturbed point is evaluated
+// first, which matters for formulas that draw random numbers.
+double TExpress::DerivX(double x, double y, double z)
+{
+    const long double f1 = Eval(static_cast<long double>(x) + DerivStep, y, z);
+    const long double f0 = Eval(x, y, z);
+    return static_cast<double>((f1 - f0) / DerivStep);
+}
+
+double TExpress::DerivY(double x, double y, double z)
+{
+    const long double f1 = Eval(x, static_cast<long double>(y) + DerivStep, z);
+    const long double f0 = Eval(x, y, z);
+    return static_cast<double>((f1 - f0) / DerivStep);
+}
+
+double TExpress::DerivZ(double x, double y, double z)
+{
+    const long double f1 = Eval(x, y, static_cast<long double>(z) + DerivStep);
+    const long double f0 = Eval(x, y, z);
+    return static_cast<double>((f1 - f0) / DerivStep);
+}

@@ -1,0 +1,281 @@
+// The forty operation routines. Each reads CurrentOp's cells and writes its Res cell; none raises.
+// The guards give the fixed values that formulas have always given at the edges; every comparison
+// below is written so that a NaN operand takes the branch whose result is documented in OpCodes.h.
+#include "formula/Operations.h"
+
+#include "formula/Random.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr long double TwoToThe63 = 0x1p63L;
+constexpr long double TwoToThe64 = 0x1p64L;
+
+// The largest count of multiplications done one after another; above it the power is computed by
+// repeated squaring, which takes about 2 log2 n multiplications instead of n - 1.
+constexpr std::uint64_t MaxSequentialMultiplications = 1024;
+
+inline long double A() { return *CurrentOp->Arg1; }
+inline long double B() { return *CurrentOp->Arg2; }
+inline void Result(long double value) { *CurrentOp->Res = value; }
+
+// cos and sin give 0 from 2^63 on, where the argument has no fractional bits left to reduce.
+inline long double GuardedCos(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::cos(a); }
+inline long double GuardedSin(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::sin(a); }
+
+// A whole value's low 16 bits as an unsigned number, after rounding to nearest (ties to even).
+// Within the 64-bit range this is the low word of the two's complement integer; beyond it the
+// value is whole already and is reduced modulo 2^16 all the same; infinities and NaN give 0.
+std::uint16_t LowWordOfRounded(long double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    long double m = std::fmod(std::nearbyint(v), 65536.0L);
+    if (m < 0)
+        m += 65536.0L;
+    return static_cast<std::uint16_t>(m);
+}
+
+// a^n for a whole n >= 0: the product a * a * ... * a while there are at most 1024 multiplications,
+// repeated squaring above that.
+long double WholePower(long double a, std::uint64_t n)
+{
+    if (n == 0)
+        return 1.0L;
+    if (n - 1 <= MaxSequentialMultiplications) {
+        long double result = a;
+        for (std::uint64_t i = 1; i < n; ++i)
+            result = result * a;
+        return result;
+    }
+    long double result = 1.0L;
+    long double square = a;
+    for (;;) {
+        if (n & 1u)
+            result = result * square;
+        n >>= 1;
+        if (n == 0)
+            return result;
+        square = square * square;
+    }
+}
+
+void OpNothing() {}
+
+void OpNeg() { Result(-A()); }
+void OpAdd() { Result(A() + B()); }
+void OpSub() { Result(A() - B()); }
+void OpMul() { Result(A() * B()); }
+
+void OpDiv()
+{
+    const long double b = B();
+    Result(b == 0 || std::isnan(b) ? 0.0L : A() / b);
+}
+
+void OpIntPower()
+{
+    const long double b = B();
+    if (std::isnan(b)) {
+        Result(b);
+        return;
+    }
+    // The recognizer makes this code only for whole constants of the 64-bit range, whose
+    // magnitude fits 64 unsigned bits; anything larger saturates.
+    const long double magnitude = std::trunc(std::fabs(b));
+    const std::uint64_t n = magnitude < TwoToThe64 ? static_cast<std::uint64_t>(magnitude) : UINT64_MAX;
+    long double result = WholePower(A(), n);
+    if (!(b >= 0) && result != 0 && !std::isnan(result))
+        result = 1.0L / result;
+    Result(result);
+}
+
+void OpPower()
+{
+    const long double a = A();
+    Result(a <= 0 || std::isnan(a) ? 0.0L : std::exp(B() * std::log(a)));
+}
+
+void OpCos() { Result(GuardedCos(A())); }
+void OpSin() { Result(GuardedSin(A())); }
+void OpExp() { Result(std::exp(A())); }
+
+void OpLn()
+{
+    const long double a = A();
+    Result(a <= 0 || std::isnan(a) ? 0.0L : std::log(a));
+}
+
+void OpSqrt()
+{
+    const long double a = A();
+    Result(a <= 0 || std::isnan(a) ? 0.0L : std::sqrt(a));
+}
+
+void OpArctan() { Result(std::atan(A())); }
+
+void OpSquare()
+{
+    const long double a = A();
+    Result(a * a);
+}
+
+void OpCube()
+{
+    const long double a = A();
+    Result((a * a) * a);
+}
+
+void OpFourth()
+{
+    const long double a = A();
+    Result(((a * a) * a) * a);
+}
+
+void OpAbs() { Result(std::fabs(A())); }
+
+void OpMax()
+{
+    const long double a = A(), b = B();
+    Result(b >= a ? b : a);
+}
+
+void OpMin()
+{
+    const long double a = A(), b = B();
+    Result(a > b ? b : a);
+}
+
+void OpHeav() { Result(A() >= 0 ? 1.0L : 0.0L); }
+
+// t = (a / 2) / pi; k = t rounded to the nearest integer, ties to even; (t - k) * 2 pi. From 2^63 on
+// t is whole and is its own k, giving 0; an infinite or NaN t gives NaN.
+void OpPh()
+{
+    const long double t = (A() / 2.0L) / Pi;
+    const long double k = std::fabs(t) < TwoToThe63 ? static_cast<long double>(std::llrint(t)) : t;
+    Result((t - k) * TwoPi);
+}
+
+void OpRn()
+{
+    const std::uint16_t m = LowWordOfRounded(B());
+    const std::uint16_t n = LowWordOfRounded(A());
+    Result(RandomInteger(n) == m ? 1.0L : 0.0L);
+}
+
+void OpArg()
+{
+    const long double a = A(), b = B();
+    if (a > 0)
+        Result(std::atan(b / a));
+    else if (a < 0)
+        Result(b > 0 ? std::atan(b / a) + Pi : std::atan(b / a) - Pi);
+    else
+        Result(HalfPi); // a = 0 or NaN
+}
+
+void OpSinh()
+{
+    const long double a = A();
+    Result((std::exp(a) - std::exp(-a)) / 2.0L);
+}
+
+void OpCosh()
+{
+    const long double a = A();
+    Result((std::exp(a) + std::exp(-a)) / 2.0L);
+}
+
+void OpR()
+{
+    const long double a = A(), b = B();
+    Result(std::sqrt(a * a + b * b));
+}
+
+void OpRm()
+{
+    long double u1 = RandomReal();
+    if (u1 < SmallestU1)
+        u1 = SmallestU1;
+    const long double s = std::sqrt(std::log(u1) * -2.0L);
+    const long double u2 = RandomReal();
+    const long double z = std::cos(u2 * TwoPi) * s;
+    Result(A() + B() * z);
+}
+
+void OpFr()
+{
+    const long double a = A();
+    Result(a - std::trunc(a));
+}
+
+void OpLt() { Result(A() < B() ? 1.0L : 0.0L); }
+void OpLe() { Result(A() <= B() ? 1.0L : 0.0L); }
+
+void OpEq()
+{
+    const long double a = A(), b = B();
+    Result(a == b || std::isnan(a) || std::isnan(b) ? 1.0L : 0.0L);
+}
+
+void OpNe()
+{
+    const long double a = A(), b = B();
+    Result(a != b && !std::isnan(a) && !std::isnan(b) ? 1.0L : 0.0L);
+}
+
+void OpTan()
+{
+    const long double a = A();
+    const long double c = GuardedCos(a);
+    Result(c == 0 || std::isnan(c) ? 0.0L : GuardedSin(a) / c);
+}
+
+void OpTanh()
+{
+    const long double a = A();
+    const long double ea = std::exp(a), eNegA = std::exp(-a);
+    Result((ea - eNegA) / (ea + eNegA));
+}
+
+// NaN falls through to the arctangent and comes out as NaN.
+void OpArcsin()
+{
+    const long double a = A();
+    if (a > 1 || a < -1)
+        Result(0.0L);
+    else if (a == 1)
+        Result(HalfPi);
+    else if (a == -1)
+        Result(-HalfPi);
+    else
+        Result(std::atan(a / std::sqrt(1.0L - a * a)));
+}
+
+// NaN falls through every test and gives 0.
+void OpArccos()
+{
+    const long double a = A();
+    if (a > 1)
+        Result(0.0L);
+    else if (a > 0)
+        Result(std::atan(std::sqrt(1.0L - a * a) / a));
+    else if (a == 0)
+        Result(HalfPi);
+    else if (a >= -1)
+        Result(std::atan(std::sqrt(1.0L - a * a) / a) + Pi);
+    else
+        Result(0.0L);
+}
+
+} // namespace
+
+const std::array<TOpProc, OpCodeCount> OpRoutines = {
+    OpNothing, OpNothing, OpNothing, OpNothing, // leaves, RootHolder, code 3
+    OpNeg, OpAdd, OpSub, OpMul, OpDiv, OpIntPower, OpPower, OpCos, OpSin, OpExp, OpLn, OpSqrt, OpArctan,
+    OpSquare, OpCube, OpFourth, OpAbs, OpMax, OpMin, OpHeav, OpPh, OpRn, OpArg, OpSinh, OpCosh, OpR, OpRm,
+    OpFr, OpLt, OpEq, OpLe, OpNe, OpTan, OpTanh, OpArcsin, OpArccos,
+};

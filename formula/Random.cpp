@@ -1,0 +1,11 @@
+#include "formula/Random.h"
+
+#include "runtime/Clock.h"
+
+std::uint32_t RandomState = 0;
+
+void SeedRandomFromClock()
+{
+    const TTimeOfDay now = UtcTimeOfDay();
+    RandomState = static_cast<std::uint32_t>(((now.Hour * 60 + now.Minute) * 60 + now.Second) * 1000 + now.Millisecond);
+}

@@ -1,0 +1,537 @@
+// The core forms of the recognizer: balance, parentheses, constants, letters, negation and binary
+// operators. Each rule stands in a comment above the function that implements it; "range" is the
+// (start, length) under test, positions are 1-based.
+#include "formula/RecognizerRules.h"
+
+#include "formula/OpCodes.h"
+#include "formula/Operations.h"
+#include "runtime/Convert.h"
+
+#include <cmath>
+#include <string>
+
+TFormulaString FormulaText;
+TVarString VarLetters;
+TParString ParLetters;
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+// ---- the remembered state ------------------------------------------------------------------------
+
+TRecognizer& TRecognizer::Current()
+{
+    static TRecognizer recognizer;
+    if (recognizer.generation_ == 0 || !recognizer.Matches())
+        recognizer.Begin();
+    return recognizer;
+}
+
+void TRecognizer::Forget() { Begin(); }
+
+bool TRecognizer::Matches() const
+{
+    return text_ == FormulaText && varLetters_ == VarLetters && parLetters_ == ParLetters
+        && separator_ == DecimalSeparator();
+}
+
+void TRecognizer::Begin()
+{
+    text_ = FormulaText;
+    varLetters_ = VarLetters;
+    parLetters_ = ParLetters;
+    separator_ = DecimalSeparator();
+    length_ = static_cast<int>(text_.Length());
+
+    if (++generation_ == 0) { // after 2^32 texts: start again from a clean slate
+        for (auto* memo : { &negations_, &binaries_, &oneArgCalls_, &twoArgCalls_, &commaSplits_ })
+            memo->Clear();
+        recognitions_.Clear();
+        constants_.Clear();
+        generation_ = 1;
+    }
+    for (auto* memo : { &negations_, &binaries_, &oneArgCalls_, &twoArgCalls_, &commaSplits_ })
+        memo->Size(length_);
+    recognitions_.Size(length_);
+    constants_.Size(length_);
+
+    // The characters that a recognised range can begin and end with: those of the leaves, "(" and
+    // ")", the signs and the exponent letters of numbers, the initials of the function words.
+    canStart_.fill(false);
+    canEnd_.fill(false);
+    for (std::string_view letters : { varLetters_.View(), parLetters_.View() })
+        for (char c : letters)
+            canStart_[static_cast<unsigned char>(c)] = canEnd_[static_cast<unsigned char>(c)] = true;
+    for (char c : std::string_view("0123456789"))
+        canStart_[static_cast<unsigned char>(c)] = canEnd_[static_cast<unsigned char>(c)] = true;
+    canStart_[static_cast<unsigned char>(separator_)] = canEnd_[static_cast<unsigned char>(separator_)] = true;
+    for (char c : std::string_view("(+-Ppabcefhlmnrst"))
+        canStart_[static_cast<unsigned char>(c)] = true;
+    for (char c : std::string_view(")+-eEi"))
+        canEnd_[static_cast<unsigned char>(c)] = true;
+
+    operators_.assign(static_cast<std::size_t>(length_ + 1), 0);
+    commas_.assign(static_cast<std::size_t>(length_ + 1), 0);
+    for (int p = 1; p <= length_; ++p) {
+        const char c = At(p);
+        operators_[p] = operators_[p - 1] + (c == '+' || c == '-' || c == '*' || c == '/' || c == '^');
+        commas_[p] = commas_[p - 1] + (c == ',');
+    }
+
+    // Balance of every range, one walk per start.
+    const int stride = length_ + 1;
+    balanced_.assign(static_cast<std::size_t>(stride * stride), 0);
+    operandClasses_.assign(static_cast<std::size_t>(stride * stride), 0);
+    for (int start = 1; start <= length_; ++start) {
+        int depth = 0;
+        for (int end = start; end <= length_ && depth >= 0; ++end) {
+            depth += At(end) == '(' ? 1 : At(end) == ')' ? -1 : 0;
+            balanced_[static_cast<std::size_t>(start * stride + end - start + 1)] = depth == 0;
+        }
+    }
+}
+
+bool TRecognizer::StartsWith(int start, int length, std::string_view word) const
+{
+    if (length < static_cast<int>(word.size()))
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (At(start + static_cast<int>(i)) != word[i])
+            return false;
+    return true;
+}
+
+// The first and last characters that a constant can have; most ranges fail here, before any look-up.
+bool TRecognizer::MayBeConstant(int start, int length) const
+{
+    const char first = At(start), last = At(start + length - 1);
+    const bool firstOk = IsDigit(first) || first == '+' || first == '-' || first == separator_ || first == 'P'
+        || first == 'p';
+    const bool lastOk = IsDigit(last) || last == separator_ || last == 'e' || last == 'E' || last == '+'
+        || last == '-' || last == 'i';
+    return firstOk && lastOk;
+}
+
+// ---- the rules -----------------------------------------------------------------------------------
+
+// balanced := walking left to right, the count of ")" never exceeds the count of "(", and the two
+//             counts are equal at the end. The empty range is balanced (and recognised by nothing).
+bool TRecognizer::IsBalanced(int start, int length) const
+{
+    if (length == 0)
+        return true;
+    return balanced_[static_cast<std::size_t>(start * (length_ + 1) + length)] != 0;
+}
+
+// recognised := balanced and the first of: parenthesised | constant | variable | parameter
+//             | binary | negation | one-argument call | two-argument call
+bool TRecognizer::Recognize(int start, int length, TRecognition& result)
+{
+    return Remembered(recognitions_, generation_, start, length, result,
+        [&](TRecognition& found) { return FindRecognition(start, length, found); });
+}
+
+bool TRecognizer::FindRecognition(int start, int length, TRecognition& r)
+{
+    r.Ok = false;
+    if (length == 0 || !MayBeForm(start, length) || !IsBalanced(start, length))
+        return false;
+    if (IsParenthesised(start, length, r))
+        return r.Ok = true;
+    r.Code = opConstant;
+    r.Arity = 0;
+    if (IsConstant(start, length, r.Value))
+        return r.Ok = true;
+    r.Code = opVariable;
+    if (IsVariable(start, length, r.VarIndex))
+        return r.Ok = true;
+    r.Code = opParameter;
+    if (IsParameter(start, length, r.ParIndex))
+        return r.Ok = true;
+    TSplit s;
+    if (IsBinary(start, length, s)) {
+        r.Arity = 2;
+        r.Code = s.Code;
+        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen, r.RightStart = s.RightStart, r.RightLen = s.RightLen;
+        return r.Ok = true;
+    }
+    if (IsNegation(start, length, s)) {
+        r.Arity = 1;
+        r.Code = opNeg;
+        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen;
+        return r.Ok = true;
+    }
+    if (IsOneArgCall(start, length, s)) {
+        r.Arity = 1;
+        r.Code = s.Code;
+        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen;
+        return r.Ok = true;
+    }
+    if (IsTwoArgCall(start, length, s)) {
+        r.Arity = 2;
+        r.Code = s.Code;
+        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen, r.RightStart = s.RightStart, r.RightLen = s.RightLen;
+        return r.Ok = true;
+    }
+    return false;
+}
+
+// parenthesised := "(" recognised ")"          -- reports what the inside reports
+bool TRecognizer::IsParenthesised(int start, int length, TRecognition& result)
+{
+    if (length < 2 || At(start) != '(' || At(start + length - 1) != ')')
+        return false;
+    return Recognize(start + 1, length - 2, result);
+}
+
+// constant := "Pi" | "pi" | number
+// number   := [sign] digits [separator digits] [("E" | "e") [sign] exponent-digits]
+//             with at least one digit or the separator after the sign; digits may be none;
+//             exponent digits are read while the exponent so far is below 500, and a digit left
+//             over, like any other character, makes the range no number. A value beyond the
+//             extended range is no number either.
+bool TRecognizer::IsConstant(int start, int length, long double& value)
+{
+    if (length == 0 || !MayBeConstant(start, length))
+        return false;
+    TConstant found;
+    const bool ok = Remembered(constants_, generation_, start, length, found,
+        [&](TConstant& c) { return ReadConstant(start, length, c.Value); });
+    value = found.Value;
+    return ok;
+}
+
+bool TRecognizer::ReadConstant(int start, int length, long double& value) const
+{
+    if (length == 0)
+        return false;
+    if (length == 2 && (StartsWith(start, length, "Pi") || StartsWith(start, length, "pi"))) {
+        value = Pi;
+        return true;
+    }
+    const int end = start + length; // one past the last
+    int p = start;
+    // The accepted characters, rewritten in C notation for the conversion.
+    std::string c;
+    if (At(p) == '+' || At(p) == '-')
+        c += At(p++);
+    c += '0'; // so that "." and ".5" read as the C library expects
+    bool mantissa = false;
+    for (; p < end && IsDigit(At(p)); ++p, mantissa = true)
+        c += At(p);
+    if (p < end && At(p) == separator_) {
+        mantissa = true;
+        c += '.';
+        for (++p; p < end && IsDigit(At(p)); ++p)
+            c += At(p);
+    }
+    if (!mantissa)
+        return false;
+    if (p < end && (At(p) == 'E' || At(p) == 'e')) {
+        std::string exponent = "e";
+        ++p;
+        if (p < end && (At(p) == '+' || At(p) == '-'))
+            exponent += At(p++);
+        int read = 0;
+        bool digits = false;
+        for (; p < end && IsDigit(At(p)) && read < 500; ++p, digits = true) {
+            read = read * 10 + (At(p) - '0');
+            exponent += At(p);
+        }
+        if (digits) // a bare "e" or "e+" adds nothing to the value
+            c += exponent;
+    }
+    if (p != end)
+        return false;
+    return CDecimalToExtended(c, value);
+}
+
+// variable := a single character that is one of VarLetters; the first such letter gives the index
+bool TRecognizer::IsVariable(int start, int length, std::uint16_t& varIndex) const
+{
+    if (length != 1)
+        return false;
+    const std::size_t i = varLetters_.View().find(At(start));
+    if (i == std::string_view::npos)
+        return false;
+    varIndex = static_cast<std::uint16_t>(i + 1);
+    return true;
+}
+
+// parameter := a single character that is one of ParLetters
+bool TRecognizer::IsParameter(int start, int length, std::uint16_t& parIndex) const
+{
+    if (length != 1)
+        return false;
+    const std::size_t i = parLetters_.View().find(At(start));
+    if (i == std::string_view::npos)
+        return false;
+    parIndex = static_cast<std::uint16_t>(i + 1);
+    return true;
+}
+
+// negation := "-" operand, operand the first of:
+//               parenthesised (reported without its parentheses) | variable | parameter
+//             | one-argument call | two-argument call | constant | binary of precedence >= 2
+bool TRecognizer::IsNegation(int start, int length, TSplit& operand)
+{
+    if (length < 2 || At(start) != '-')
+        return false;
+    return Remembered(negations_, generation_, start, length, operand,
+        [&](TSplit& found) { return FindNegation(start, length, found); });
+}
+
+bool TRecognizer::FindNegation(int start, int length, TSplit& operand)
+{
+    if (length < 2 || At(start) != '-')
+        return false;
+    const int s = start + 1, n = length - 1;
+    TRecognition inner;
+    if (IsParenthesised(s, n, inner)) {
+        operand.LeftStart = static_cast<std::uint8_t>(start + 2);
+        operand.LeftLen = static_cast<std::uint8_t>(length - 3);
+        return true;
+    }
+    operand.LeftStart = static_cast<std::uint8_t>(s);
+    operand.LeftLen = static_cast<std::uint8_t>(n);
+    std::uint16_t index;
+    long double value;
+    TSplit split;
+    return IsVariable(s, n, index) || IsParameter(s, n, index) || IsOneArgCall(s, n, split)
+        || IsTwoArgCall(s, n, split) || IsConstant(s, n, value)
+        || (IsBinary(s, n, split) && split.Precedence >= PrecedenceMultiplicative);
+}
+
+// binary := left op right at the first operator, scanning from the left, where
+//   left  is non-empty, balanced, and the first of: variable | constant | parameter | parenthesised
+//         | negation (only below "^") | binary whose precedence >= op's | two-argument call
+//         | one-argument call;
+//   right is non-empty, balanced, and the first of: variable | constant | parameter | parenthesised
+//         | binary whose precedence > op's | one-argument call | two-argument call.
+// Taking the first split that works, with these precedence bounds, groups every operator from the
+// left: a-b-c is (a-b)-c and a^b^c is (a^b)^c.
+bool TRecognizer::IsBinary(int start, int length, TSplit& split)
+{
+    // An operator in the first or last position leaves an empty operand.
+    if (length < 3 || OperatorsIn(start + 1, start + length - 2) == 0)
+        return false;
+    return Remembered(binaries_, generation_, start, length, split,
+        [&](TSplit& found) { return FindBinary(start, length, found); });
+}
+
+bool TRecognizer::FindBinary(int start, int length, TSplit& split)
+{
+    const int last = start + length - 1;
+    for (int p = start; p <= last; ++p) {
+        std::uint8_t precedence, code;
+        switch (At(p)) {
+        case '+': precedence = PrecedenceAdditive, code = opAdd; break;
+        case '-': precedence = PrecedenceAdditive, code = opSub; break;
+        case '*': precedence = PrecedenceMultiplicative, code = opMul; break;
+        case '/': precedence = PrecedenceMultiplicative, code = opDiv; break;
+        case '^': precedence = PrecedencePower, code = opPower; break;
+        default: continue;
+        }
+        const int leftLength = p - start, rightStart = p + 1, rightLength = last - p;
+        if (leftLength == 0 || rightLength == 0)
+            continue;
+        // (OperandClass refuses unbalanced operands.) The right side first: in chains of one
+        // operator it is the side that fails, and the answer is the same in either order.
+        if (!IsRightOperand(rightStart, rightLength, precedence) || !IsLeftOperand(start, leftLength, precedence))
+            continue;
+        if (code == opPower)
+            code = PowerCode(rightStart, rightLength);
+        split.LeftStart = static_cast<std::uint8_t>(start);
+        split.LeftLen = static_cast<std::uint8_t>(leftLength);
+        split.RightStart = static_cast<std::uint8_t>(rightStart);
+        split.RightLen = static_cast<std::uint8_t>(rightLength);
+        split.Precedence = precedence;
+        split.Code = code;
+        return true;
+    }
+    return false;
+}
+
+// What a non-empty range can be as an operand of a binary operator, found once per range: one of the
+// forms that both sides accept (variable, constant, parameter, parenthesised, call), else a negation
+// and the precedence of its binary form. Unbalanced ranges are nothing. Both operand rules below read
+// this one byte, which keeps the split scan of long chains quick.
+std::uint8_t TRecognizer::OperandClass(int start, int length)
+{
+    std::uint8_t& known = operandClasses_[static_cast<std::size_t>(start * (length_ + 1) + length)];
+    if (known & ClassKnown)
+        return known;
+    std::uint8_t found = ClassKnown;
+    if (MayBeForm(start, length) && IsBalanced(start, length)) {
+        std::uint16_t index;
+        long double value;
+        TRecognition inner;
+        TSplit split;
+        if (IsVariable(start, length, index) || IsConstant(start, length, value) || IsParameter(start, length, index)
+            || IsParenthesised(start, length, inner) || IsOneArgCall(start, length, split)
+            || IsTwoArgCall(start, length, split)) {
+            found |= ClassSimple;
+        } else {
+            if (IsNegation(start, length, split))
+                found |= ClassNegation;
+            if (IsBinary(start, length, split))
+                found |= static_cast<std::uint8_t>(split.Precedence << ClassPrecedenceShift);
+        }
+    }
+    known = found;
+    return found;
+}
+
+bool TRecognizer::IsLeftOperand(int start, int length, std::uint8_t precedence)
+{
+    const std::uint8_t c = OperandClass(start, length);
+    const int binary = (c & ClassPrecedenceMask) >> ClassPrecedenceShift;
+    return (c & ClassSimple) || (precedence < PrecedencePower && (c & ClassNegation)) || (binary != 0 && binary >= precedence);
+}
+
+bool TRecognizer::IsRightOperand(int start, int length, std::uint8_t precedence)
+{
+    const std::uint8_t c = OperandClass(start, length);
+    const int binary = (c & ClassPrecedenceMask) >> ClassPrecedenceShift;
+    return (c & ClassSimple) || binary > precedence;
+}
+
+// power code := for a right operand that is a constant, or "(" constant ")", whose value is whole and
+//   within the 64-bit signed range: 17 for 2, 18 for 3, 19 for 4, 9 for any other; else 10.
+std::uint8_t TRecognizer::PowerCode(int rightStart, int rightLength)
+{
+    long double b;
+    const bool constant = IsConstant(rightStart, rightLength, b)
+        || (rightLength >= 2 && At(rightStart) == '(' && At(rightStart + rightLength - 1) == ')'
+            && IsConstant(rightStart + 1, rightLength - 2, b));
+    if (!constant || b != std::trunc(b) || b < -0x1p63L || b >= 0x1p63L)
+        return opPower;
+    if (b == 2)
+        return opSquare;
+    if (b == 3)
+        return opCube;
+    if (b == 4)
+        return opFourth;
+    return opIntPower;
+}
+
+// ---- the public face -----------------------------------------------------------------------------
+
+void RemoveBlanks(TFormulaString& text)
+{
+    for (std::size_t i = text.View().find(' '); i != std::string_view::npos; i = text.View().find(' '))
+        text.Delete(i);
+}
+
+void ForgetRecognitions() { TRecognizer::Current().Forget(); }
+
+namespace {
+
+// Unpacks a TSplit into the caller's variables.
+bool Report(bool ok, const TSplit& s, std::uint8_t& leftStart, std::uint8_t& leftLen, std::uint8_t& rightStart,
+    std::uint8_t& rightLen)
+{
+    if (ok)
+        leftStart = s.LeftStart, leftLen = s.LeftLen, rightStart = s.RightStart, rightLen = s.RightLen;
+    return ok;
+}
+
+} // namespace
+
+void Recognize(std::uint8_t start, std::uint8_t length, TRecognition& result)
+{
+    TRecognizer& r = TRecognizer::Current();
+    result.Ok = r.InText(start, length) && r.Recognize(start, length, result);
+}
+
+bool IsBalanced(std::uint8_t start, std::uint8_t length)
+{
+    TRecognizer& r = TRecognizer::Current();
+    return r.InText(start, length) && r.IsBalanced(start, length);
+}
+
+bool IsParenthesised(std::uint8_t start, std::uint8_t length, TRecognition& result)
+{
+    TRecognizer& r = TRecognizer::Current();
+    return r.InText(start, length) && r.IsParenthesised(start, length, result);
+}
+
+bool IsConstant(std::uint8_t start, std::uint8_t length, long double& value)
+{
+    TRecognizer& r = TRecognizer::Current();
+    return r.InText(start, length) && r.IsConstant(start, length, value);
+}
+
+bool IsVariable(std::uint8_t start, std::uint8_t length, std::uint16_t& varIndex)
+{
+    TRecognizer& r = TRecognizer::Current();
+    return r.InText(start, length) && r.IsVariable(start, length, varIndex);
+}
+
+bool IsParameter(std::uint8_t start, std::uint8_t length, std::uint16_t& parIndex)
+{
+    TRecognizer& r = TRecognizer::Current();
+    return r.InText(start, length) && r.IsParameter(start, length, parIndex);
+}
+
+bool IsNegation(std::uint8_t start, std::uint8_t length, std::uint8_t& operandStart, std::uint8_t& operandLen)
+{
+    TRecognizer& r = TRecognizer::Current();
+    TSplit s;
+    std::uint8_t unused1, unused2;
+    return Report(r.InText(start, length) && r.IsNegation(start, length, s), s, operandStart, operandLen, unused1,
+        unused2);
+}
+
+bool IsBinary(std::uint8_t start, std::uint8_t length, std::uint8_t& leftStart, std::uint8_t& leftLen,
+    std::uint8_t& rightStart, std::uint8_t& rightLen, std::uint8_t& precedence, std::uint8_t& code)
+{
+    TRecognizer& r = TRecognizer::Current();
+    TSplit s;
+    const bool ok = r.InText(start, length) && r.IsBinary(start, length, s);
+    if (ok)
+        precedence = s.Precedence, code = s.Code;
+    return Report(ok, s, leftStart, leftLen, rightStart, rightLen);
+}
+
+bool IsOneArgCall(std::uint8_t start, std::uint8_t length, std::uint8_t& argStart, std::uint8_t& argLen, std::uint8_t& code)
+{
+    TRecognizer& r = TRecognizer::Current();
+    TSplit s;
+    std::uint8_t unused1, unused2;
+    const bool ok = r.InText(start, length) && r.IsOneArgCall(start, length, s);
+    if (ok)
+        code = s.Code;
+    return Report(ok, s, argStart, argLen, unused1, unused2);
+}
+
+bool IsCallArgument(std::uint8_t start, std::uint8_t length, std::uint8_t& argStart, std::uint8_t& argLen)
+{
+    TRecognizer& r = TRecognizer::Current();
+    TSplit s;
+    std::uint8_t unused1, unused2;
+    return Report(r.InText(start, length) && r.IsCallArgument(start, length, s), s, argStart, argLen, unused1, unused2);
+}
+
+bool IsTwoArgCall(std::uint8_t start, std::uint8_t length, std::uint8_t& leftStart, std::uint8_t& leftLen,
+    std::uint8_t& rightStart, std::uint8_t& rightLen, std::uint8_t& code)
+{
+    TRecognizer& r = TRecognizer::Current();
+    TSplit s;
+    const bool ok = r.InText(start, length) && r.IsTwoArgCall(start, length, s);
+    if (ok)
+        code = s.Code;
+    return Report(ok, s, leftStart, leftLen, rightStart, rightLen);
+}
+
+bool SplitAtComma(std::uint8_t start, std::uint8_t length, std::uint8_t& leftStart, std::uint8_t& leftLen,
+    std::uint8_t& rightStart, std::uint8_t& rightLen)
+{
+    TRecognizer& r = TRecognizer::Current();
+    TSplit s;
+    return Report(r.InText(start, length) && r.SplitAtComma(start, length, s), s, leftStart, leftLen, rightStart,
+        rightLen);
+}
