@@ -1,0 +1,16 @@
+// The application object. Every event goes through notify, so this is the one place where an
+// exception that leaves an event handler is caught and shown; the program goes on with the next event.
+#pragma once
+
+#include <QApplication>
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Sets up the process before the application object exists: the floating-point control word, the
+// user's decimal separator (read once, before the toolkit may change the process locale) and the
+// OpenGL surface format that every context is made with.
+void PrepareProcess();

@@ -1,0 +1,24 @@
+// How errors that leave an event handler reach the user: a message box with the error icon, the
+// application's title as caption and the message with a full stop where it lacks one. Tests put a
+// recorder in place of the box so that no modal dialog blocks them.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The application's title: the caption of the main window and of every error box.
+extern const QString ApplicationTitle;
+
+// The text of an error box: the message, with "." appended unless it already ends with one.
+QString ErrorBoxText(const QString& message);
+
+// Shows an error box; the default is a modal QMessageBox::critical.
+using TErrorDisplay = std::function<void(const QString& caption, const QString& text)>;
+
+// Replaces the display; an empty function puts the message box back.
+void SetErrorDisplay(TErrorDisplay display);
+
+// Shows the error's message (ErrorMessage: ours, or "Out of memory" for std::bad_alloc).
+void ShowError(const std::exception& error);

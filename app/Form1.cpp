@@ -1,0 +1,300 @@
+#include "app/Form1.h"
+
+#include "app/ErrorDisplay.h"
+#include "runtime/Convert.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <GL/glu.h>
+
+#include <cerrno>
+#include <string>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The controls as the form lays them out: position and size in pixels, the text the form gives them
+// (FormCreate replaces some), and for check boxes the checked state.
+struct TEditRow { QLineEdit* TForm1::*Edit; const char* Name; int Left, Top, Width, Height; const char* Text; };
+struct TCheckRow { QCheckBox* TForm1::*Check; const char* Name; int Left, Top, Width, Height; const char* Caption; bool Checked; };
+struct TLabelRow { QLabel* TForm1::*Label; const char* Name; int Left, Top, Width, Height; const char* Caption; QColor Colour; };
+
+const TEditRow Edits[] = {
+    { &TForm1::edFunc, "edFunc", 504, 223, 153, 21, "x^2+y^2+z^2-1" },
+    { &TForm1::edDensidadX, "edDensidadX", 512, 159, 41, 21, "" },
+    { &TForm1::edDensidadY, "edDensidadY", 560, 159, 41, 21, "" },
+    { &TForm1::edDensidadZ, "edDensidadZ", 616, 159, 41, 21, "" },
+    { &TForm1::edXmin, "edXmin", 505, 251, 33, 21, "   -1" },
+    { &TForm1::edXmax, "edXmax", 601, 251, 33, 21, "   1" },
+    { &TForm1::edYmin, "edYmin", 505, 275, 33, 21, "   -1" },
+    { &TForm1::edYmax, "edYmax", 601, 274, 33, 21, "   1" },
+    { &TForm1::edZmin, "edZmin", 505, 299, 33, 21, "   -1" },
+    { &TForm1::edZmax, "edZmax", 601, 299, 33, 21, "   1" },
+};
+
+const TCheckRow Checks[] = {
+    { &TForm1::chLight, "chLight", 517, 48, 97, 17, "Con luz", true },
+    { &TForm1::chPolygonMode, "chPolygonMode", 517, 80, 97, 17, "Sin entramado", true },
+    { &TForm1::chCubo, "chCubo", 517, 112, 97, 17, "Cubo", false },
+    { &TForm1::chEdges, "chEdges", 504, 331, 49, 25, "Ejes", false },
+};
+
+const QColor Black(0, 0, 0);
+const TLabelRow Labels[] = {
+    { &TForm1::Label1, "Label1", 517, 135, 56, 13, "Densidades", Black },
+    { &TForm1::Label2, "Label2", 504, 199, 159, 13, "Escribe aquí la fórmula de F(x,y,z)", Black },
+    { &TForm1::Label3, "Label3", 664, 223, 18, 13, "= 0 ", Black },
+    { &TForm1::Label4, "Label4", 553, 251, 26, 13, "< x < ", Black },
+    { &TForm1::Label5, "Label5", 553, 275, 23, 13, "< y <", Black },
+    { &TForm1::Label6, "Label6", 553, 299, 26, 13, "< z < ", Black },
+    // the legend of the axis colours
+    { &TForm1::Label7, "Label7", 576, 336, 17, 13, "X", QColor(255, 0, 0) },
+    { &TForm1::Label8, "Label8", 603, 336, 22, 13, "Y", QColor(0, 128, 0) },
+    { &TForm1::Label9, "Label9", 635, 336, 17, 13, "Z", QColor(0, 0, 128) },
+};
+
+// The text of an edit as the run-time conversions read it: bytes of the 8-bit code page.
+std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
+
+// The arrow turns into a busy pointer for as long as the object lives.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(ApplicationTitle);
+    move(277, 145);
+    resize(734, 480);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    // The controls were laid out for an 8-point sans serif 11 pixels high; the condensed DejaVu at 10
+    // pixels is the nearest we ship that fits every caption in its box.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(10);
+    setFont(font);
+    CreateControls();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::CreateControls()
+{
+    panelPpal = new TGLPanel(this);
+    panelPpal->setObjectName(QStringLiteral("panelPpal"));
+    panelPpal->setGeometry(8, 8, 489, 409);
+    panelPpal->OnMouseDown = [this](TMouseButton button, int x, int y) { panelPpalMouseDown(button, x, y); };
+    panelPpal->OnMouseMove = [this](int x, int y) { panelPpalMouseMove(x, y); };
+    panelPpal->OnMouseUp = [this](TMouseButton button, int x, int y) { panelPpalMouseUp(button, x, y); };
+
+    btActiva = new QPushButton(QStringLiteral("Activa"), this);
+    btActiva->setObjectName(QStringLiteral("btActiva"));
+    btActiva->setGeometry(512, 384, 75, 25);
+    connect(btActiva, &QPushButton::clicked, this, [this] { btActivaClick(); });
+
+    for (const TEditRow& row : Edits) {
+        QLineEdit* edit = new QLineEdit(QString::fromUtf8(row.Text), this);
+        edit->setGeometry(row.Left, row.Top, row.Width, row.Height);
+        edit->setObjectName(QLatin1String(row.Name));
+        this->*row.Edit = edit;
+    }
+    for (const TCheckRow& row : Checks) {
+        QCheckBox* check = new QCheckBox(QString::fromUtf8(row.Caption), this);
+        check->setGeometry(row.Left, row.Top, row.Width, row.Height);
+        check->setChecked(row.Checked);
+        check->setObjectName(QLatin1String(row.Name));
+        this->*row.Check = check;
+    }
+    for (const TLabelRow& row : Labels) {
+        QLabel* label = new QLabel(QString::fromUtf8(row.Caption), this);
+        label->setGeometry(row.Left, row.Top, row.Width, row.Height);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, row.Colour);
+        label->setPalette(palette);
+        label->setObjectName(QLatin1String(row.Name));
+        // A caption a few pixels wider than its box (our font is not the one the form was laid out
+        // for) loses its blank side bearings rather than the edge of a glyph.
+        if (label->fontMetrics().horizontalAdvance(label->text()) > row.Width)
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        this->*row.Label = label;
+    }
+
+    QWidget* const tabOrder[] = { panelPpal, btActiva, edFunc, edDensidadX, edDensidadY, edDensidadZ, chLight,
+        chPolygonMode, chCubo, edXmin, edXmax, edYmin, edYmax, edZmin, edZmax, chEdges };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The panel's context exists once the window is shown, so this is where the form is set up. Its
+    // errors leave through the application's notify, which shows them; the window stays.
+    if (!Created) {
+        Created = true;
+        FormCreate();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormCreate()
+{
+    GLReady = false;
+
+    panelPpal->makeCurrent();
+    CheckContext(panelPpal->ContextFacts(), static_cast<unsigned>(errno));
+
+    SceneFirstGroup();
+
+    edXmax->setText(QStringLiteral("1"));
+    edXmin->setText(QStringLiteral("-1"));
+    edYmax->setText(QStringLiteral("1"));
+    edYmin->setText(QStringLiteral("-1"));
+    edZmax->setText(QStringLiteral("1"));
+    edZmin->setText(QStringLiteral("-1"));
+    XMin = static_cast<float>(StrToFloat(Text(edXmin)));
+    XMax = static_cast<float>(StrToFloat(Text(edXmax)));
+    YMax = static_cast<float>(StrToFloat(Text(edYmax)));
+    YMin = static_cast<float>(StrToFloat(Text(edYmin)));
+    ZMin = static_cast<float>(StrToFloat(Text(edZmin)));
+    ZMax = static_cast<float>(StrToFloat(Text(edZmax)));
+
+    ZNear = 3.0f;
+    ZFar = 50.0f;
+    edDensidadX->setText(QStringLiteral("50"));
+    edDensidadY->setText(QStringLiteral("50"));
+    edDensidadZ->setText(QStringLiteral("50"));
+    Distance = ZNear + 1.0;
+
+    SceneSecondGroup({ XMin, XMax, YMin, YMax, ZNear, ZFar, panelPpal->width(), panelPpal->height() });
+    PolygonMode = GL_FILL;
+
+    GLReady = true;
+}
+
+void TForm1::FormResize()
+{
+    if (!GLReady)
+        return;
+    panelPpal->makeCurrent();
+    const int width = panelPpal->width(), height = panelPpal->height();
+    const qreal ratio = panelPpal->devicePixelRatioF();
+    glViewport(0, 0, static_cast<GLsizei>(width * ratio), static_cast<GLsizei>(height * ratio));
+    GLError = glGetError();
+    if (GLError != GL_NO_ERROR)
+        throw Exception(std::string("Form resize ") + reinterpret_cast<const char*>(gluErrorString(GLError)));
+    if (width <= LastWidth || height <= LastHeight)
+        DrawScene();
+    LastWidth = width;
+    LastHeight = height;
+}
+
+void TForm1::FormDestroy()
+{
+    GLReady = false;
+    // The context itself goes with the panel.
+    panelPpal->doneCurrent();
+}
+
+void TForm1::btActivaClick()
+{
+    LightOn = chLight->isChecked();
+    PolygonMode = chPolygonMode->isChecked() ? GL_FILL : GL_LINE;
+    if (panelPpal->isValid()) {
+        panelPpal->makeCurrent();
+        glPolygonMode(GL_FRONT_AND_BACK, PolygonMode);
+    }
+    {
+        TBusyCursor busy;
+        try {
+            BuildSurface();
+        } catch (...) {
+            // A failed build may have emptied the list; the next frame must show what it left.
+            Mesh = NarrowTriangles(&Triangles.data()->Vertex[0][0], Triangles.size());
+            throw;
+        }
+        Mesh = NarrowTriangles(&Triangles.data()->Vertex[0][0], Triangles.size());
+    }
+    DrawScene();
+}
+
+void TForm1::BuildSurface()
+{
+    TSurfaceModel::BuildSurface({
+        Text(edXmin), Text(edXmax), Text(edYmin), Text(edYmax), Text(edZmin), Text(edZmax),
+        Text(edDensidadX), Text(edDensidadY), Text(edDensidadZ),
+        Text(edFunc),
+    });
+}
+
+void TForm1::panelPpalMouseDown(TMouseButton Button, int X, int Y)
+{
+    if (Button == TMouseButton::Left) {
+        DragMode = 1;
+        DragX = X;
+        DragY = Y;
+    } else if (Button == TMouseButton::Right) {
+        DragMode = 2;
+        ZoomY = Y;
+    }
+}
+
+void TForm1::panelPpalMouseMove(int X, int Y)
+{
+    if (DragMode == 1) {
+        // In extended precision, rounded once when stored, as the whole program computes.
+        AngleX = static_cast<double>(AngleX + static_cast<long double>(Y - DragY) / 2.0L);
+        AngleY = static_cast<double>(AngleY + static_cast<long double>(X - DragX) / 2.0L);
+        DragX = X;
+        DragY = Y;
+        DrawScene();
+    } else if (DragMode == 2) {
+        Distance = static_cast<double>(Distance - static_cast<long double>(Y - ZoomY) / 3.0L);
+        ZoomY = Y;
+        DrawScene();
+    }
+}
+
+void TForm1::panelPpalMouseUp(TMouseButton, int, int)
+{
+    DragMode = 0;
+}
+
+TSceneFrame TForm1::Frame() const
+{
+    return { XMin, XMax, YMin, YMax, ZMin, ZMax, ZNear, AngleX, AngleY, Distance, LightOn, PolygonMode,
+        chCubo->isChecked(), chEdges->isChecked() };
+}
+
+void TForm1::DrawScene()
+{
+    // Without a context (its set-up failed) a frame draws nothing.
+    if (!panelPpal->isValid())
+        return;
+    panelPpal->makeCurrent();
+    DrawFrame(Frame(), Mesh, CurrentColour);
+    panelPpal->update();
+}

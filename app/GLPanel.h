@@ -1,0 +1,32 @@
+// The drawing panel: an OpenGL widget that reports mouse presses, moves and releases in its own pixel
+// coordinates and draws nothing by itself. Frames are drawn by its owner (make the context current,
+// draw, update()); a paint request only shows the last frame again.
+#pragma once
+
+#include "app/ContextCheck.h"
+
+#include <QOpenGLWidget>
+
+#include <functional>
+
+enum class TMouseButton { Left, Right, Middle, Other };
+
+class TGLPanel : public QOpenGLWidget {
+public:
+    explicit TGLPanel(QWidget* parent);
+
+    // The mouse as the panel's handlers receive it: the button, and x and y in pixels from the panel's
+    // top-left corner, y growing downwards.
+    std::function<void(TMouseButton button, int x, int y)> OnMouseDown;
+    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void(TMouseButton button, int x, int y)> OnMouseUp;
+
+    // The state of the panel's context after makeCurrent(), for CheckContext.
+    TContextFacts ContextFacts() const;
+
+protected:
+    void paintGL() override {}
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
