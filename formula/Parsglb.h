@@ -49,6 +49,7 @@ public:
 
     friend bool operator==(const TShortString& a, const TShortString& b) { return a.View() == b.View(); }
     friend bool operator==(const TShortString& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const TShortString& a, const char* b) { return a.View() == std::string_view(b); }
     friend std::ostream& operator<<(std::ostream& out, const TShortString& s) { return out << s.View(); }
 
 private:
