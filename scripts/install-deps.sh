@@ -12,8 +12,8 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   # offscreen pictures of the command-line companion
   libosmesa6-dev
-  # a virtual X server with fonts, input and screenshots for the window's tests
-  xvfb xauth fonts-dejavu-core xdotool imagemagick
+  # a virtual X server with fonts (the window uses DejaVu Sans Condensed), input and screenshots
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra xdotool imagemagick
   # independent mesh readers for the export tests
   assimp-utils admesh
 )

@@ -1,0 +1,63 @@
+// The time of one frame of the start-up sphere (formula "x^2+y^2+z^2-1", bounds -1 and 1) on Mesa's
+// software rasteriser, drawn offscreen at the panel's size: the frame's OpenGL calls and glFinish.
+#include "app/Offscreen.h"
+#include "app/Scene.h"
+#include "surface/SurfaceModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int PanelWidth = 489, PanelHeight = 409;
+
+const TSceneMesh& SphereMesh(int density)
+{
+    static std::map<int, TSceneMesh> meshes;
+    auto found = meshes.find(density);
+    if (found == meshes.end()) {
+        TSurfaceModel model;
+        const std::string d = std::to_string(density);
+        model.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", d, d, d, "x^2+y^2+z^2-1" });
+        found = meshes.emplace(density, NarrowTriangles(&model.Triangles.data()->Vertex[0][0], model.Triangles.size())).first;
+    }
+    return found->second;
+}
+
+void DrawFrameOfTheSphere(benchmark::State& state, bool arrays)
+{
+    const TSceneMesh& mesh = SphereMesh(static_cast<int>(state.range(0)));
+    TOffscreenContext gl(PanelWidth, PanelHeight);
+    SceneFirstGroup();
+    SceneSecondGroup({ -1.0f, 1.0f, -1.0f, 1.0f, 3.0f, 50.0f, PanelWidth, PanelHeight });
+    glViewport(0, 0, PanelWidth, PanelHeight);
+    TSceneFrame frame { -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 3.0f, 20.0, 30.0, 4.0, true, GL_FILL, true, true };
+    TSceneColour colour;
+    const TSceneMesh none;
+    DrawFrame(frame, mesh, colour); // the first frame compiles the rasteriser's code for this state
+    glFinish();
+    for (auto _ : state) {
+        if (arrays) {
+            DrawFrame(frame, mesh, colour);
+        } else {
+            DrawFrame(frame, none, colour);
+            DrawTrianglesImmediate(mesh);
+        }
+        glFinish();
+        frame.AngleY += 0.5; // a turning drag: every frame differs
+    }
+    state.counters["triangles"] = static_cast<double>(mesh.TriangleCount());
+    state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+void BM_Frame(benchmark::State& state) { DrawFrameOfTheSphere(state, true); }
+void BM_FrameBeginEnd(benchmark::State& state) { DrawFrameOfTheSphere(state, false); }
+
+BENCHMARK(BM_Frame)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameBeginEnd)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
