@@ -10,8 +10,9 @@
 
 namespace {
 
-// The first block of a list: a few thousand triangles, so a small surface maps once.
-constexpr std::size_t FirstListBytes = 256 * 1024;
+// The first block of a list: one huge page, about 14,500 triangles. Pages are touched only as
+// triangles arrive, and blocks of whole huge pages keep the faults of a long list few.
+constexpr std::size_t FirstListBytes = 2 * 1024 * 1024;
 
 } // namespace
 

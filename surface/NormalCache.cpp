@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::size_t FirstCapacity = 1024;
 
-void KeyOf(const double (&vertex)[3], std::uint64_t (&key)[3])
+void KeyOf(const TPoint3& vertex, std::uint64_t (&key)[3])
 {
     for (int d = 0; d < 3; ++d)
         key[d] = std::bit_cast<std::uint64_t>(vertex[d]);
@@ -56,7 +56,7 @@ const TNormalCache::TEntry* TNormalCache::Lookup(const TTable& table, const std:
     }
 }
 
-const double* TNormalCache::Find(const double (&vertex)[3]) const
+const double* TNormalCache::Find(const TPoint3& vertex) const
 {
     std::uint64_t key[3];
     KeyOf(vertex, key);
@@ -78,7 +78,7 @@ void TNormalCache::Put(TTable& table, const std::uint64_t (&key)[3], const doubl
     entry = TEntry { { key[0], key[1], key[2] }, { normal[0], normal[1], normal[2] }, true };
 }
 
-void TNormalCache::Insert(const double (&vertex)[3], const double (&normal)[3])
+void TNormalCache::Insert(const TPoint3& vertex, const double (&normal)[3])
 {
     TTable& table = tables_[current_];
     if (2 * (table.Count + 1) > table.Entries.size()) {

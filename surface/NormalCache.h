@@ -7,6 +7,8 @@
 // are kept: the cache stays a few thousand entries at any grid size.
 #pragma once
 
+#include "surface/Datos.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,9 +21,9 @@ public:
     void NextSlab();
 
     // The normal stored for exactly this vertex, or null.
-    const double* Find(const double (&vertex)[3]) const;
+    const double* Find(const TPoint3& vertex) const;
 
-    void Insert(const double (&vertex)[3], const double (&normal)[3]);
+    void Insert(const TPoint3& vertex, const double (&normal)[3]);
 
 private:
     struct TEntry {

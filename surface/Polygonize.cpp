@@ -6,7 +6,6 @@
 #include "runtime/Errors.h"
 #include "surface/NormalCache.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -14,18 +13,6 @@ namespace {
 
 // Values closer than this to the iso value, in units of F, count as on it.
 constexpr long double InterpolationThreshold = 0.00001L;
-
-// The step of the forward differences of TExpress: the double nearest to 1e-5.
-constexpr double DerivativeStep = std::bit_cast<double>(0x3EE4F8B588E368F1ull);
-
-// Bit c set when corner c lies below the iso value (NaN counts as below, as in the tetrahedra).
-inline int CornersBelow(const TGridCell& cell, double isoValue)
-{
-    int below = 0;
-    for (int c = 0; c < 8; ++c)
-        below |= static_cast<int>(!(cell.Value[c] >= isoValue)) << c;
-    return below;
-}
 
 } // namespace
 
@@ -64,31 +51,14 @@ TPoint3 TSurfaceModel::InterpolateVertex(const TPoint3& p1, const TPoint3& p2, d
     return p;
 }
 
-void TSurfaceModel::VertexNormal(TExpress& express, const double (&vertex)[3], double (&normal)[3])
+TTriangle* TSurfaceModel::AppendTriangles(int count)
 {
-    const double x = vertex[0], y = vertex[1], z = vertex[2];
-    if (normalCache_ == nullptr) {
-        normal[0] = express.DerivX(x, y, z);
-        normal[1] = express.DerivY(x, y, z);
-        normal[2] = express.DerivZ(x, y, z);
-        NormalizeVector(normal[0], normal[1], normal[2]);
-        return;
-    }
-    if (const double* known = normalCache_->Find(vertex)) {
-        normal[0] = known[0];
-        normal[1] = known[1];
-        normal[2] = known[2];
-        return;
-    }
-    // The three forward differences of TExpress, sharing F at the vertex itself, which each of
-    // them would evaluate anew with the same result.
-    const long double h = DerivativeStep;
-    const long double f0 = express.Eval(x, y, z);
-    normal[0] = static_cast<double>((express.Eval(x + h, y, z) - f0) / h);
-    normal[1] = static_cast<double>((express.Eval(x, y + h, z) - f0) / h);
-    normal[2] = static_cast<double>((express.Eval(x, y, z + h) - f0) / h);
-    NormalizeVector(normal[0], normal[1], normal[2]);
-    normalCache_->Insert(vertex, normal);
+    const std::int32_t first = TriangleCount;
+    if (first > std::numeric_limits<std::int32_t>::max() - count)
+        throw EOutOfMemory();
+    TTriangle* added = Triangles.Append(count);
+    TriangleCount = first + count;
+    return added;
 }
 
 void TSurfaceModel::PolygonizeTetrahedron(int tetrahedron, const TGridCell& cell, double isoValue, TExpress& express)
@@ -114,19 +84,18 @@ void TSurfaceModel::PolygonizeTetrahedron(int tetrahedron, const TGridCell& cell
 
     const std::int32_t(&row)[7] = TetraTriangles[caseIndex];
     const int count = CountToTerminator(row) / 3;
-    const std::int32_t first = TriangleCount;
-    if (first > std::numeric_limits<std::int32_t>::max() - count)
-        throw EOutOfMemory();
-    TTriangle* added = Triangles.Append(count);
-    TriangleCount = first + count;
-
+    TTriangle* added = AppendTriangles(count);
     for (int q = 0; q < count; ++q) {
         TTriangle& triangle = added[q];
         for (int v = 0; v < 3; ++v) {
             const TPoint3& vertex = crossing[row[3 * q + v]];
             for (int d = 0; d < 3; ++d)
                 triangle.Vertex[v][d] = vertex[d];
-            VertexNormal(express, triangle.Vertex[v], triangle.Normal[v]);
+            double (&normal)[3] = triangle.Normal[v];
+            normal[0] = express.DerivX(vertex[0], vertex[1], vertex[2]);
+            normal[1] = express.DerivY(vertex[0], vertex[1], vertex[2]);
+            normal[2] = express.DerivZ(vertex[0], vertex[1], vertex[2]);
+            NormalizeVector(normal[0], normal[1], normal[2]);
         }
     }
 }
@@ -140,28 +109,18 @@ void TSurfaceModel::PolygonizeCell(const TGridCell& cell, TExpress& express, dou
 void TSurfaceModel::PolygonizeGrid(TExpress& express, double isoValue)
 {
     const bool reusing = Reusing(express);
-    TNormalCache cache;
-    normalCache_ = reusing ? &cache : nullptr;
-    struct TDetach {
-        TNormalCache*& cache;
-        ~TDetach() { cache = nullptr; }
-    } detach { normalCache_ };
-
+    TNormalCache normals;
     const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
     const double rows = static_cast<double>(sizeX) * sizeY;
     for (std::int32_t i = 0; i < sizeX; ++i) {
-        if (reusing)
-            cache.NextSlab();
+        normals.NextSlab();
         for (std::int32_t j = 0; j < sizeY; ++j) {
             for (std::int32_t k = 0; k < sizeZ; ++k) {
                 const TGridCell& cell = Grid(i, j, k);
-                // A cell with all eight corners on one side has every tetrahedron in case 0 or 15.
-                if (reusing) {
-                    const int below = CornersBelow(cell, isoValue);
-                    if (below == 0 || below == 0xFF)
-                        continue;
-                }
-                PolygonizeCell(cell, express, isoValue);
+                if (reusing)
+                    PolygonizeCellReusing(cell, express, isoValue, normals);
+                else
+                    PolygonizeCell(cell, express, isoValue);
             }
             // The extraction is the second half of a build.
             ReportProgress(0.5 + 0.5 * (static_cast<double>(i) * sizeY + j + 1) / rows);

@@ -2,14 +2,14 @@
 //
 // Every corner's coordinates are computed per cell, in extended precision and rounded once, so the
 // "same" corner of two neighbouring cells may differ in its last bit. The reusing path copies F
-// from a neighbour's corner only when all three stored coordinates are bit-identical, which gives
-// exactly the value an evaluation would.
+// from a neighbour's corner only when all three coordinates are bit-identical, which gives exactly
+// the value an evaluation would.
 #include "surface/SurfaceModel.h"
 
 #include "formula/Express.h"
 
 #include <bit>
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,13 +32,6 @@ inline double ValueAt(TExpress& express, const double (&corner)[3])
     return static_cast<double>(express.Eval(corner[0], corner[1], corner[2]));
 }
 
-inline bool SameBits(const double (&a)[3], const double (&b)[3])
-{
-    return std::bit_cast<std::uint64_t>(a[0]) == std::bit_cast<std::uint64_t>(b[0])
-        && std::bit_cast<std::uint64_t>(a[1]) == std::bit_cast<std::uint64_t>(b[1])
-        && std::bit_cast<std::uint64_t>(a[2]) == std::bit_cast<std::uint64_t>(b[2]);
-}
-
 // For each corner, the same corner in the neighbouring cell already sampled along one axis, or -1
 // where that neighbour does not hold it: the cell above (k - 1) holds the top corners as its bottom
 // ones, the cell before in y (j - 1) the corners of the face cy = 0, the cell before in x (i - 1)
@@ -49,62 +42,107 @@ constexpr int PartnerBeforeX[8] = { 1, -1, -1, 2, 5, -1, -1, 6 };
 
 } // namespace
 
-void TSurfaceModel::SampleCellPlain(TExpress& express, std::int32_t i, std::int32_t j, std::int32_t k)
-{
-    TGridCell& cell = Grid(i, j, k);
-    for (int c = 0; c < 8; ++c) {
-        cell.Corner[c][0] = CornerCoordinate(OriginX, i, StepX, CubeCorners[c][0]);
-        cell.Corner[c][1] = CornerCoordinate(OriginY, j, StepY, CubeCorners[c][1]);
-        cell.Corner[c][2] = CornerHeight(OriginZ, k, StepZ, CubeCorners[c][2]);
-        cell.Value[c] = ValueAt(express, cell.Corner[c]);
-    }
-}
-
-void TSurfaceModel::SampleCellReusing(TExpress& express, std::int32_t i, std::int32_t j, std::int32_t k)
-{
-    TGridCell& cell = Grid(i, j, k);
-    // The offsets are 0 and 1 only, so each axis has two coordinates per cell, computed by the
-    // same expressions as corner by corner.
-    const double xs[2] = { CornerCoordinate(OriginX, i, StepX, 0.0), CornerCoordinate(OriginX, i, StepX, 1.0) };
-    const double ys[2] = { CornerCoordinate(OriginY, j, StepY, 0.0), CornerCoordinate(OriginY, j, StepY, 1.0) };
-    const double zs[2] = { CornerHeight(OriginZ, k, StepZ, 0.0), CornerHeight(OriginZ, k, StepZ, 1.0) };
-    const TGridCell* above = k > 0 ? &cell - 1 : nullptr;
-    const TGridCell* beforeY = j > 0 ? &cell - Grid.SizeZ() : nullptr;
-    const TGridCell* beforeX = i > 0 ? &cell - static_cast<std::size_t>(Grid.SizeY()) * Grid.SizeZ() : nullptr;
-
-    for (int c = 0; c < 8; ++c) {
-        double (&corner)[3] = cell.Corner[c];
-        corner[0] = xs[CubeCorners[c][0] != 0.0];
-        corner[1] = ys[CubeCorners[c][1] != 0.0];
-        corner[2] = zs[CubeCorners[c][2] != 0.0];
-        const TGridCell* neighbours[3] = { above, beforeY, beforeX };
-        const int partners[3] = { PartnerAbove[c], PartnerBeforeY[c], PartnerBeforeX[c] };
-        bool found = false;
-        for (int n = 0; n < 3 && !found; ++n) {
-            if (neighbours[n] != nullptr && partners[n] >= 0 && SameBits(neighbours[n]->Corner[partners[n]], corner)) {
-                cell.Value[c] = neighbours[n]->Value[partners[n]];
-                found = true;
-            }
-        }
-        if (!found)
-            cell.Value[c] = ValueAt(express, corner);
-    }
-}
-
 void TSurfaceModel::SampleGrid(TExpress& express)
 {
-    const bool reusing = Reusing(express);
+    if (Reusing(express))
+        SampleGridReusing(express);
+    else
+        SampleGridPlain(express);
+}
+
+void TSurfaceModel::SampleGridPlain(TExpress& express)
+{
     const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
     const double rows = static_cast<double>(sizeX) * sizeY;
-    for (std::int32_t i = 0; i < sizeX; ++i) {
+    for (std::int32_t i = 0; i < sizeX; ++i)
         for (std::int32_t j = 0; j < sizeY; ++j) {
             for (std::int32_t k = 0; k < sizeZ; ++k) {
-                if (reusing)
-                    SampleCellReusing(express, i, j, k);
-                else
-                    SampleCellPlain(express, i, j, k);
+                TGridCell& cell = Grid(i, j, k);
+                for (int c = 0; c < 8; ++c) {
+                    cell.Corner[c][0] = CornerCoordinate(OriginX, i, StepX, CubeCorners[c][0]);
+                    cell.Corner[c][1] = CornerCoordinate(OriginY, j, StepY, CubeCorners[c][1]);
+                    cell.Corner[c][2] = CornerHeight(OriginZ, k, StepZ, CubeCorners[c][2]);
+                    cell.Value[c] = ValueAt(express, cell.Corner[c]);
+                }
             }
             // The sampling is the first half of a build.
+            ReportProgress(0.5 * (static_cast<double>(i) * sizeY + j + 1) / rows);
+        }
+}
+
+namespace {
+
+// The two coordinates that the cells of one index along an axis give their corners (offset 0 and
+// offset 1), and whether the first of them is bit-identical to the second of the cell before:
+// then the corners on the face between the two cells are the same points in both.
+struct TAxis {
+    std::vector<double> Low, High;
+    std::vector<char> SharesFaceWithPrevious;
+};
+
+template <typename Coordinate>
+TAxis MakeAxis(std::int32_t size, Coordinate coordinate)
+{
+    TAxis axis;
+    axis.Low.resize(size);
+    axis.High.resize(size);
+    axis.SharesFaceWithPrevious.resize(size);
+    for (std::int32_t n = 0; n < size; ++n) {
+        axis.Low[n] = coordinate(n, 0.0);
+        axis.High[n] = coordinate(n, 1.0);
+    }
+    return axis;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+} // namespace
+
+void TSurfaceModel::SampleGridReusing(TExpress& express)
+{
+    const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
+    if (sizeX == 0 || sizeY == 0 || sizeZ == 0)
+        return;
+    // A coordinate depends on its cell's index along its own axis only, so each is computed once
+    // per index, by the same expression as corner by corner.
+    TAxis xs = MakeAxis(sizeX, [&](std::int32_t i, double cx) { return CornerCoordinate(OriginX, i, StepX, cx); });
+    TAxis ys = MakeAxis(sizeY, [&](std::int32_t j, double cy) { return CornerCoordinate(OriginY, j, StepY, cy); });
+    TAxis zs = MakeAxis(sizeZ, [&](std::int32_t k, double cz) { return CornerHeight(OriginZ, k, StepZ, cz); });
+    // x and y grow with the index, z falls: the cell before in z lies above, its bottom is our top.
+    for (std::int32_t n = 1; n < sizeX; ++n)
+        xs.SharesFaceWithPrevious[n] = SameBits(xs.High[n - 1], xs.Low[n]);
+    for (std::int32_t n = 1; n < sizeY; ++n)
+        ys.SharesFaceWithPrevious[n] = SameBits(ys.High[n - 1], ys.Low[n]);
+    for (std::int32_t n = 1; n < sizeZ; ++n)
+        zs.SharesFaceWithPrevious[n] = SameBits(zs.Low[n - 1], zs.High[n]);
+
+    const std::size_t plane = static_cast<std::size_t>(sizeY) * sizeZ;
+    const double rows = static_cast<double>(sizeX) * sizeY;
+    TGridCell* cell = Grid.data();
+    for (std::int32_t i = 0; i < sizeX; ++i) {
+        const double x[2] = { xs.Low[i], xs.High[i] };
+        const bool shareX = xs.SharesFaceWithPrevious[i];
+        for (std::int32_t j = 0; j < sizeY; ++j) {
+            const double y[2] = { ys.Low[j], ys.High[j] };
+            const bool shareY = ys.SharesFaceWithPrevious[j];
+            for (std::int32_t k = 0; k < sizeZ; ++k, ++cell) {
+                const double z[2] = { zs.Low[k], zs.High[k] };
+                const bool shareZ = zs.SharesFaceWithPrevious[k];
+                for (int c = 0; c < 8; ++c) {
+                    const int cx = CubeCorners[c][0] != 0.0, cy = CubeCorners[c][1] != 0.0, cz = CubeCorners[c][2] != 0.0;
+                    cell->Corner[c][0] = x[cx];
+                    cell->Corner[c][1] = y[cy];
+                    cell->Corner[c][2] = z[cz];
+                    if (shareZ && PartnerAbove[c] >= 0)
+                        cell->Value[c] = cell[-1].Value[PartnerAbove[c]];
+                    else if (shareY && PartnerBeforeY[c] >= 0)
+                        cell->Value[c] = (cell - sizeZ)->Value[PartnerBeforeY[c]];
+                    else if (shareX && PartnerBeforeX[c] >= 0)
+                        cell->Value[c] = (cell - plane)->Value[PartnerBeforeX[c]];
+                    else
+                        cell->Value[c] = ValueAt(express, cell->Corner[c]);
+                }
+            }
             ReportProgress(0.5 * (static_cast<double>(i) * sizeY + j + 1) / rows);
         }
     }

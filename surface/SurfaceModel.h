@@ -72,13 +72,12 @@ private:
     void ReadBounds(const TSurfaceTexts& texts);
     bool Reusing(const TExpress& express) const;
     void SampleGrid(TExpress& express);
-    void SampleCellPlain(TExpress& express, std::int32_t i, std::int32_t j, std::int32_t k);
-    void SampleCellReusing(TExpress& express, std::int32_t i, std::int32_t j, std::int32_t k);
-    void VertexNormal(TExpress& express, const double (&vertex)[3], double (&normal)[3]);
+    void SampleGridPlain(TExpress& express);
+    void SampleGridReusing(TExpress& express);
+    TTriangle* AppendTriangles(int count);
+    void PolygonizeCellReusing(const TGridCell& cell, TExpress& express, double isoValue, TNormalCache& normals);
     void ReportProgress(double fraction);
 
-    // Set while PolygonizeGrid runs on the reusing path.
-    TNormalCache* normalCache_ = nullptr;
     // The last 1/256 step of the build's progress told to Progress.
     int progressStep_ = -1;
 };

@@ -1,0 +1,130 @@
+// The extraction of one cell on the reusing path. It appends exactly what the six calls of
+// PolygonizeTetrahedron would, doing less work where the result cannot differ:
+// - a cell with all eight corners on one side yields nothing and is passed over;
+// - the tetrahedra of a cell share edges, always taken in the same direction (see CellEdges), so
+//   each crossing point is interpolated once per cell from the same inputs;
+// - a normal is made once for each vertex bit pattern (TNormalCache), F at the vertex itself once
+//   for its three forward differences.
+// All of this holds only for formulas that draw no random numbers.
+#include "surface/SurfaceModel.h"
+
+#include "formula/Express.h"
+#include "surface/NormalCache.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+// The step of the forward differences of TExpress: the double nearest to 1e-5.
+constexpr double DerivativeStep = std::bit_cast<double>(0x3EE4F8B588E368F1ull);
+
+// Every edge of every tetrahedron as an ordered pair of cell corners (base first), numbered so
+// that the same pair in two tetrahedra has the same number.
+struct TCellEdges {
+    int Id[6][6] {};
+    int Count = 0;
+};
+
+constexpr TCellEdges MakeCellEdges()
+{
+    TCellEdges edges;
+    int pairs[36][2] {};
+    for (int t = 0; t < 6; ++t)
+        for (int e = 0; e < 6; ++e) {
+            const int a = CubeTetrahedra[t][TetraEdges[e][0]], b = CubeTetrahedra[t][TetraEdges[e][1]];
+            int id = 0;
+            while (id < edges.Count && !(pairs[id][0] == a && pairs[id][1] == b))
+                ++id;
+            if (id == edges.Count) {
+                pairs[id][0] = a;
+                pairs[id][1] = b;
+                ++edges.Count;
+            }
+            edges.Id[t][e] = id;
+        }
+    return edges;
+}
+
+constexpr TCellEdges CellEdges = MakeCellEdges();
+// The main diagonal, six edges from corner 0, six to corner 6 and the six of the ring.
+static_assert(CellEdges.Count == 19);
+
+// Bit c set when corner c lies below the iso value (NaN counts as below, as in the tetrahedra).
+inline int CornersBelow(const TGridCell& cell, double isoValue)
+{
+    int below = 0;
+    for (int c = 0; c < 8; ++c)
+        below |= static_cast<int>(!(cell.Value[c] >= isoValue)) << c;
+    return below;
+}
+
+// The normal that DerivX, DerivY, DerivZ and NormalizeVector give at the vertex. F at the vertex
+// itself is evaluated once instead of once per derivative: the same point gives the same value.
+void FreshNormal(TExpress& express, const TPoint3& vertex, double (&normal)[3])
+{
+    const double x = vertex[0], y = vertex[1], z = vertex[2];
+    const long double h = DerivativeStep;
+    const long double f0 = express.Eval(x, y, z);
+    normal[0] = static_cast<double>((express.Eval(x + h, y, z) - f0) / h);
+    normal[1] = static_cast<double>((express.Eval(x, y + h, z) - f0) / h);
+    normal[2] = static_cast<double>((express.Eval(x, y, z + h) - f0) / h);
+    NormalizeVector(normal[0], normal[1], normal[2]);
+}
+
+struct TCrossing {
+    TPoint3 Vertex;
+    double Normal[3];
+};
+
+} // namespace
+
+void TSurfaceModel::PolygonizeCellReusing(const TGridCell& cell, TExpress& express, double isoValue, TNormalCache& normals)
+{
+    const int below = CornersBelow(cell, isoValue);
+    if (below == 0 || below == 0xFF)
+        return;
+
+    TCrossing crossings[CellEdges.Count];
+    std::uint32_t made = 0;
+    for (int t = 0; t < 6; ++t) {
+        const std::int32_t(&corners)[4] = CubeTetrahedra[t];
+        int caseIndex = 0;
+        for (int m = 0; m < 4; ++m)
+            caseIndex |= (below >> corners[m] & 1) << m;
+        const std::int32_t mask = TetraEdgeMasks[caseIndex];
+        if (mask == 0)
+            continue;
+
+        for (int e = 0; e < 6; ++e) {
+            const int id = CellEdges.Id[t][e];
+            if ((mask & (1 << e)) == 0 || (made >> id & 1) != 0)
+                continue;
+            made |= 1u << id;
+            const int a = corners[TetraEdges[e][0]], b = corners[TetraEdges[e][1]];
+            TCrossing& crossing = crossings[id];
+            crossing.Vertex = InterpolateVertex({ cell.Corner[a][0], cell.Corner[a][1], cell.Corner[a][2] },
+                                                { cell.Corner[b][0], cell.Corner[b][1], cell.Corner[b][2] },
+                                                isoValue, cell.Value[a], cell.Value[b]);
+            if (const double* known = normals.Find(crossing.Vertex)) {
+                for (int d = 0; d < 3; ++d)
+                    crossing.Normal[d] = known[d];
+            } else {
+                FreshNormal(express, crossing.Vertex, crossing.Normal);
+                normals.Insert(crossing.Vertex, crossing.Normal);
+            }
+        }
+
+        const std::int32_t(&row)[7] = TetraTriangles[caseIndex];
+        const int count = CountToTerminator(row) / 3;
+        TTriangle* added = AppendTriangles(count);
+        for (int q = 0; q < count; ++q)
+            for (int v = 0; v < 3; ++v) {
+                const TCrossing& crossing = crossings[CellEdges.Id[t][row[3 * q + v]]];
+                for (int d = 0; d < 3; ++d) {
+                    added[q].Vertex[v][d] = crossing.Vertex[d];
+                    added[q].Normal[v][d] = crossing.Normal[d];
+                }
+            }
+    }
+}
