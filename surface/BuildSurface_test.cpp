@@ -1,0 +1,319 @@
+// The build from the texts of the window: what it reads and in which order, the grid it samples,
+// the state each failure leaves, and the orientation of the result.
+#include "surface/SurfaceTesting.h"
+
+#include "formula/Express.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+#include "runtime/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BuildSurface : public testing::Test {
+protected:
+    BuildSurface() { SetDecimalSeparator('.'); }
+    ~BuildSurface() override { SetAvailableMemoryForTesting(std::nullopt); }
+};
+
+// The smallest and largest corner coordinate of the grid along one axis.
+std::pair<double, double> SampledRange(const TGrids& grid, int axis)
+{
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (std::size_t n = 0; n < grid.CellCount(); ++n)
+        for (const auto& corner : grid.data()[n].Corner) {
+            low = std::min(low, corner[axis]);
+            high = std::max(high, corner[axis]);
+        }
+    return { low, high };
+}
+
+TEST_F(BuildSurface, StartUpValues)
+{
+    TSurfaceModel model;
+    model.BuildSurface(StartUpTexts());
+    EXPECT_EQ(model.Grid.SizeX(), 50);
+    EXPECT_EQ(model.Grid.SizeY(), 50);
+    EXPECT_EQ(model.Grid.SizeZ(), 50);
+    for (const double step : { model.StepX, model.StepY, model.StepZ })
+        EXPECT_DOUBLE_EQ(step, 0.04);
+    EXPECT_EQ(model.OriginX, -1.0);
+    EXPECT_EQ(model.OriginY, -1.0);
+    EXPECT_EQ(model.OriginZ, 1.0);
+
+    // Cell (0, 0, 0): x and y in {-1, -0.96}, z in {0.96, 1}; k counts layers down from the top.
+    const TGridCell& cell = model.Grid[0][0][0];
+    for (int c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_DOUBLE_EQ(cell.Corner[c][0], CubeCorners[c][0] == 0 ? -1.0 : -0.96);
+        EXPECT_DOUBLE_EQ(cell.Corner[c][1], CubeCorners[c][1] == 0 ? -1.0 : -0.96);
+        EXPECT_DOUBLE_EQ(cell.Corner[c][2], CubeCorners[c][2] == 0 ? 0.96 : 1.0);
+        const double x = cell.Corner[c][0], y = cell.Corner[c][1], z = cell.Corner[c][2];
+        EXPECT_NEAR(cell.Value[c], x * x + y * y + z * z - 1, 1e-15);
+    }
+    EXPECT_NEAR(cell.Value[0], 1.9216, 1e-15);
+    // The last cell reaches the other corner of the box.
+    const TGridCell& last = model.Grid[49][49][49];
+    EXPECT_DOUBLE_EQ(last.Corner[6][0], 1.0);
+    EXPECT_DOUBLE_EQ(last.Corner[6][1], 1.0);
+    EXPECT_DOUBLE_EQ(last.Corner[0][2], -1.0);
+    EXPECT_GT(model.TriangleCount, 0);
+    EXPECT_EQ(static_cast<std::size_t>(model.TriangleCount), model.Triangles.size());
+}
+
+// The plane x = 0 at densities 3: only the nine cells with i = 1 are crossed, each by 8 triangles
+// (tetrahedra 0 to 5 in cases 1, 1, 5, 7, 7, 3 give 1, 1, 2, 1, 1, 2).
+TEST_F(BuildSurface, PlaneXAtDensitiesThree)
+{
+    TSurfaceModel model;
+    model.BuildSurface(Texts("x", 3));
+    ASSERT_EQ(model.TriangleCount, 72);
+    for (const TTriangle& triangle : model.Triangles)
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_NEAR(triangle.Vertex[v][0], 0.0, 1e-15);
+            EXPECT_NEAR(triangle.Normal[v][0], 1.0, 1e-12);
+            EXPECT_NEAR(triangle.Normal[v][1], 0.0, 1e-12);
+            EXPECT_NEAR(triangle.Normal[v][2], 0.0, 1e-12);
+        }
+
+    TExpress express;
+    express.SetExpression("x");
+    const int expected[6] = { 1, 1, 2, 1, 1, 2 };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int t = 0; t < 6; ++t) {
+                    SCOPED_TRACE(testing::Message() << "cell " << i << j << k << " tetrahedron " << t);
+                    TSurfaceModel probe;
+                    probe.PolygonizeTetrahedron(t, model.Grid(i, j, k), 0.0, express);
+                    EXPECT_EQ(probe.TriangleCount, i == 1 ? expected[t] : 0);
+                }
+}
+
+// Each failure leaves the state the steps before it made: a bad bound keeps the bounds read before
+// it and the old surface; from the formula on, the triangle list and the grid are empty.
+TEST_F(BuildSurface, EveryFailureLeavesItsState)
+{
+    enum class Grid { Old, Empty };
+    struct TRow {
+        const char* name;
+        TSurfaceTexts texts;
+        const char* message; // null: no error
+        int boundsRead;      // of XMin, XMax, YMax, YMin, ZMin, ZMax, in this order
+        Grid grid;
+    };
+    const std::string sphere = "x^2+y^2+z^2-1";
+    auto with = [&](auto change) {
+        TSurfaceTexts texts { "-0.5", "0.75", "-0.625", "0.875", "-0.375", "1.125", "4", "5", "6", sphere };
+        change(texts);
+        return texts;
+    };
+    const TRow rows[] = {
+        { "bad XMin", with([](auto& t) { t.XMin = "abc"; }), "'abc' is not a valid floating point value", 0, Grid::Old },
+        { "bad XMax", with([](auto& t) { t.XMax = "1..2"; }), "'1..2' is not a valid floating point value", 1, Grid::Old },
+        { "bad YMax", with([](auto& t) { t.YMax = "1,5"; }), "'1,5' is not a valid floating point value", 2, Grid::Old },
+        { "bad YMin", with([](auto& t) { t.YMin = ""; }), "'' is not a valid floating point value", 3, Grid::Old },
+        { "bad ZMin", with([](auto& t) { t.ZMin = "-"; }), "'-' is not a valid floating point value", 4, Grid::Old },
+        { "bad ZMax", with([](auto& t) { t.ZMax = "1e"; }), "'1e' is not a valid floating point value", 5, Grid::Old },
+        { "bad bound and bad formula",
+          with([](auto& t) { t.XMin = "a"; t.Func = "x+"; }), "'a' is not a valid floating point value", 0, Grid::Old },
+        { "bad formula", with([](auto& t) { t.Func = "x+"; }), "Error in Expression", 6, Grid::Empty },
+        { "bad formula and bad density",
+          with([](auto& t) { t.Func = "(x"; t.DensidadX = "a"; }), "Error in Expression", 6, Grid::Empty },
+        { "density not a number", with([](auto& t) { t.DensidadX = "5a"; }), "'5a' is not a valid integer value", 6, Grid::Empty },
+        { "densities are read z, y, x",
+          with([](auto& t) { t.DensidadX = "abc"; t.DensidadZ = "2.5"; }), "'2.5' is not a valid integer value", 6, Grid::Empty },
+        { "negative density", with([](auto& t) { t.DensidadX = "-3"; }), "Range check error", 6, Grid::Empty },
+        { "negative y density", with([](auto& t) { t.DensidadY = "-1"; }), "Range check error", 6, Grid::Empty },
+        { "negative z density after y and x",
+          with([](auto& t) { t.DensidadZ = "-1"; }), "Range check error", 6, Grid::Empty },
+        { "grid beyond memory",
+          with([](auto& t) { t.DensidadX = t.DensidadY = t.DensidadZ = "100000"; }), "Out of memory", 6, Grid::Empty },
+        { "grid of 2^31-1 cubed",
+          with([](auto& t) { t.DensidadX = t.DensidadY = t.DensidadZ = "2147483647"; }), "Out of memory", 6, Grid::Empty },
+        // A 0 ends the sizing before a negative density is seen; no message, no surface.
+        { "density 0 before a negative one",
+          with([](auto& t) { t.DensidadX = "0"; t.DensidadY = "-1"; }), nullptr, 6, Grid::Empty },
+        { "density 0 in y, negative z", with([](auto& t) { t.DensidadY = "0"; t.DensidadZ = "-5"; }), nullptr, 6, Grid::Empty },
+        { "densities 0", with([](auto& t) { t.DensidadX = t.DensidadY = t.DensidadZ = "0"; }), nullptr, 6, Grid::Empty },
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSurfaceModel model;
+        model.BuildSurface(Texts(sphere, 4, TBox { "-2", "2", "-1.5", "1.5", "-1.25", "1.25" }));
+        ASSERT_GT(model.TriangleCount, 0);
+        const int oldTriangles = model.TriangleCount;
+        const double oldOrigin[3] = { model.OriginX, model.OriginY, model.OriginZ };
+
+        std::string message = "(none)";
+        try {
+            model.BuildSurface(row.texts);
+        } catch (const std::exception& error) {
+            message = ErrorMessage(error);
+        }
+        EXPECT_EQ(message, row.message != nullptr ? row.message : "(none)");
+
+        const float newBounds[6] = { -0.5f, 0.75f, 0.875f, -0.625f, -0.375f, 1.125f };
+        const float oldBounds[6] = { -2.0f, 2.0f, 1.5f, -1.5f, -1.25f, 1.25f };
+        const float bounds[6] = { model.XMin, model.XMax, model.YMax, model.YMin, model.ZMin, model.ZMax };
+        for (int b = 0; b < 6; ++b)
+            EXPECT_EQ(bounds[b], b < row.boundsRead ? newBounds[b] : oldBounds[b]) << "bound " << b;
+
+        if (row.grid == Grid::Old) {
+            EXPECT_EQ(model.OriginX, oldOrigin[0]);
+            EXPECT_EQ(model.OriginY, oldOrigin[1]);
+            EXPECT_EQ(model.OriginZ, oldOrigin[2]);
+            EXPECT_EQ(model.Grid.SizeX(), 4);
+            EXPECT_EQ(model.Grid.CellCount(), 64u);
+            EXPECT_EQ(model.TriangleCount, oldTriangles);
+        } else {
+            EXPECT_EQ(model.OriginX, -0.5);
+            EXPECT_EQ(model.OriginY, -0.625);
+            EXPECT_EQ(model.OriginZ, 1.125);
+            EXPECT_EQ(model.Grid.CellCount(), 0u);
+            EXPECT_EQ(model.TriangleCount, 0);
+        }
+        EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
+    }
+}
+
+TEST_F(BuildSurface, ZeroDensityGivesInfiniteOrNaNStepsAndNoError)
+{
+    TSurfaceModel model;
+    model.BuildSurface({ "1", "1", "-1", "1", "-1", "1", "0", "0", "3", "x" });
+    EXPECT_TRUE(std::isnan(model.StepX)) << "0/0";
+    EXPECT_TRUE(std::isinf(model.StepY) && model.StepY > 0) << "2/0";
+    EXPECT_EQ(model.Grid.CellCount(), 0u);
+    EXPECT_EQ(model.TriangleCount, 0);
+}
+
+// The origin follows the bounds at every build, and the z bounds give the sampled z range with the
+// top of the box where layer 0 starts.
+TEST_F(BuildSurface, EveryBuildSamplesTheTypedBox)
+{
+    TSurfaceModel model;
+    model.BuildSurface(Texts("x^2+y^2+z^2-1", 4, TBox { "-2", "2", "0", "2", "-3", "-1" }));
+    EXPECT_DOUBLE_EQ(model.StepX, 1.0);
+    EXPECT_EQ(SampledRange(model.Grid, 0), (std::pair { -2.0, 2.0 }));
+    EXPECT_EQ(SampledRange(model.Grid, 1), (std::pair { 0.0, 2.0 }));
+    EXPECT_EQ(SampledRange(model.Grid, 2), (std::pair { -3.0, -1.0 }));
+    EXPECT_EQ(model.Grid[0][0][0].Corner[6][2], -1.0) << "layer 0 is the top";
+
+    model.BuildSurface(Texts("x^2+y^2+z^2-1", 4));
+    EXPECT_EQ(SampledRange(model.Grid, 0), (std::pair { -1.0, 1.0 }));
+    EXPECT_EQ(SampledRange(model.Grid, 2), (std::pair { -1.0, 1.0 }));
+    EXPECT_EQ(model.OriginZ, 1.0);
+}
+
+// Reversed bounds sample the same slab with negative steps; a cell mirrored an odd number of times
+// reverses the winding of its triangles against their normals.
+TEST_F(BuildSurface, ReversedBoundsReverseTheWindingWhenOddInNumber)
+{
+    const std::string formula = "x^2+2*y^2+3*z^2-0.7+0.2*x";
+    for (int reversed = 0; reversed < 8; ++reversed) {
+        const bool rx = reversed & 1, ry = reversed & 2, rz = reversed & 4;
+        SCOPED_TRACE(testing::Message() << "reversed x " << rx << " y " << ry << " z " << rz);
+        TBox box;
+        if (rx)
+            std::swap(box.XMin, box.XMax);
+        if (ry)
+            std::swap(box.YMin, box.YMax);
+        if (rz)
+            std::swap(box.ZMin, box.ZMax);
+        TSurfaceModel model;
+        model.BuildSurface(Texts(formula, 9, box));
+        EXPECT_EQ(model.StepX < 0, rx);
+        EXPECT_EQ(model.StepY < 0, ry);
+        EXPECT_EQ(model.StepZ < 0, rz);
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto [low, high] = SampledRange(model.Grid, axis);
+            EXPECT_NEAR(low, -1.0, 1e-15);
+            EXPECT_NEAR(high, 1.0, 1e-15);
+        }
+        const double expectedSign = (rx + ry + rz) % 2 == 1 ? -1.0 : 1.0;
+        int agreeing = 0, checked = 0;
+        for (const TTriangle& t : model.Triangles) {
+            double edge1[3], edge2[3], sum[3];
+            for (int d = 0; d < 3; ++d) {
+                edge1[d] = t.Vertex[1][d] - t.Vertex[0][d];
+                edge2[d] = t.Vertex[2][d] - t.Vertex[0][d];
+                sum[d] = t.Normal[0][d] + t.Normal[1][d] + t.Normal[2][d];
+            }
+            const double cross[3] = { edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
+                                      edge1[0] * edge2[1] - edge1[1] * edge2[0] };
+            if (std::hypot(cross[0], cross[1], cross[2]) < 1e-12)
+                continue; // degenerate
+            ++checked;
+            agreeing += (cross[0] * sum[0] + cross[1] * sum[1] + cross[2] * sum[2]) * expectedSign > 0;
+        }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(agreeing, checked);
+    }
+}
+
+TEST_F(BuildSurface, FormulaIsCutToItsFirst255Characters)
+{
+    // Blanks are ignored by the formula language, so they pad it to the limit.
+    std::string formula = "x^2+y^2+z^2-1";
+    formula.resize(255, ' ');
+    TSurfaceModel whole, cut;
+    whole.BuildSurface(Texts(formula.substr(0, 13), 6));
+    cut.BuildSurface(Texts(formula + "+(", 6)); // the dangling text lies past character 255
+    EXPECT_GT(cut.TriangleCount, 0);
+    EXPECT_EQ(cut.TriangleCount, whole.TriangleCount);
+}
+
+TEST_F(BuildSurface, ProgressIsToldAFewHundredTimesAtMostAndEndsAtOne)
+{
+    for (const TSurfaceTexts& texts : { Texts("x^2+y^2+z^2-1", 3), TSurfaceTexts { "-1", "1", "-1", "1", "-1", "1", "1", "3000", "1", "y" } }) {
+        TSurfaceModel model;
+        std::vector<double> told;
+        model.Progress = [&](double fraction) { told.push_back(fraction); };
+        model.BuildSurface(texts);
+        ASSERT_FALSE(told.empty());
+        EXPECT_LE(told.size(), 257u);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_GT(told.front(), 0.0);
+        EXPECT_EQ(told.back(), 1.0);
+        EXPECT_GT(model.LastBuildTimes.Sample, 0.0);
+        EXPECT_GT(model.LastBuildTimes.Extract, 0.0);
+        EXPECT_GT(model.LastBuildTimes.Compile, 0.0);
+    }
+}
+
+// When the list cannot grow, the build ends with "Out of memory" and keeps what it appended.
+TEST_F(BuildSurface, TriangleListThatCannotGrowKeepsItsTriangles)
+{
+    TSurfaceModel model;
+    // Once the extraction has begun, the machine has nothing left to give.
+    model.Progress = [](double fraction) {
+        if (fraction > 0.5)
+            SetAvailableMemoryForTesting(0);
+    };
+    // 2 x 50 x 50 cells, the 2,500 with x < 0 crossed by 8 triangles each: more than one block.
+    std::string message;
+    try {
+        model.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", "2", "50", "50", "x" });
+    } catch (const std::exception& error) {
+        message = ErrorMessage(error);
+    }
+    EXPECT_EQ(message, "Out of memory");
+    EXPECT_GT(model.TriangleCount, 1000);
+    EXPECT_LT(model.TriangleCount, 20000);
+    EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
+    for (const TTriangle& triangle : model.Triangles)
+        for (const auto& vertex : triangle.Vertex)
+            ASSERT_EQ(vertex[0], 0.0);
+    EXPECT_EQ(model.Grid.CellCount(), 5000u);
+}
+
+} // namespace
