@@ -152,19 +152,18 @@ void DrawTrianglesArrays(const TSceneMesh& mesh)
     glDisableClientState(GL_EDGE_FLAG_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, mesh.Vertices.data());
     glNormalPointer(GL_FLOAT, 0, mesh.Normals.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(3 * mesh.TriangleCount()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.Indices.size()), GL_UNSIGNED_INT, mesh.Indices.data());
     glPopClientAttrib();
 }
 
 void DrawTrianglesImmediate(const TSceneMesh& mesh)
 {
-    const float* v = mesh.Vertices.data();
-    const float* n = mesh.Normals.data();
-    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t, v += 9, n += 9) {
+    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
         glBegin(GL_TRIANGLES);
-        for (int i = 0; i < 3; ++i) {
-            glNormal3fv(n + 3 * i);
-            glVertex3fv(v + 3 * i);
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::size_t corner = mesh.Indices[3 * t + c];
+            glNormal3fv(&mesh.Normals[3 * corner]);
+            glVertex3fv(&mesh.Vertices[3 * corner]);
         }
         glEnd();
     }

@@ -48,7 +48,7 @@ void DrawFrame(const TSceneFrame& frame, const TSceneMesh& mesh, TSceneColour& c
 // The parts of a frame; the lighting attributes are saved and restored around the two line sets.
 void DrawCube(const TSceneFrame& frame, TSceneColour& colour);
 void DrawAxes(const TSceneFrame& frame, TSceneColour& colour);
-// Two ways to draw the triangles with the same pixels: vertex arrays (what frames use) and one
+// Two ways to draw the triangles with the same pixels: indexed vertex arrays (what frames use) and one
 // begin/end per triangle (kept to check the first against).
 void DrawTrianglesArrays(const TSceneMesh& mesh);
 void DrawTrianglesImmediate(const TSceneMesh& mesh);

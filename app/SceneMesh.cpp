@@ -1,16 +1,66 @@
 #include "app/SceneMesh.h"
 
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// One corner as it is drawn: position then normal.
+struct TCorner {
+    float Value[6];
+    bool operator==(const TCorner& other) const { return std::memcmp(Value, other.Value, sizeof Value) == 0; }
+};
+
+std::uint64_t Hash(const TCorner& corner)
+{
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (float value : corner.Value) {
+        hash ^= std::bit_cast<std::uint32_t>(value);
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    return hash;
+}
+
+} // namespace
+
 TSceneMesh NarrowTriangles(const double* triangles, std::size_t count)
 {
     TSceneMesh mesh;
-    mesh.Vertices.resize(count * 9);
-    mesh.Normals.resize(count * 9);
+    mesh.Indices.resize(3 * count);
+    // An open-addressing table of corner numbers, at most half full.
+    constexpr std::uint32_t Empty = 0xFFFFFFFFu;
+    std::size_t slots = 16;
+    while (slots < 6 * count)
+        slots *= 2;
+    std::vector<std::uint32_t> table(slots, Empty);
+    std::vector<TCorner> corners;
+    corners.reserve(count); // a closed surface has about half as many corners as triangles
+
     for (std::size_t t = 0; t < count; ++t) {
         const double* triangle = triangles + 18 * t;
-        for (std::size_t i = 0; i < 9; ++i) {
-            mesh.Vertices[9 * t + i] = static_cast<float>(triangle[i]);
-            mesh.Normals[9 * t + i] = static_cast<float>(triangle[9 + i]);
+        for (std::size_t c = 0; c < 3; ++c) {
+            TCorner corner;
+            for (std::size_t i = 0; i < 3; ++i) {
+                corner.Value[i] = static_cast<float>(triangle[3 * c + i]);
+                corner.Value[3 + i] = static_cast<float>(triangle[9 + 3 * c + i]);
+            }
+            std::size_t slot = Hash(corner) & (slots - 1);
+            while (table[slot] != Empty && !(corners[table[slot]] == corner))
+                slot = (slot + 1) & (slots - 1);
+            if (table[slot] == Empty) {
+                table[slot] = static_cast<std::uint32_t>(corners.size());
+                corners.push_back(corner);
+            }
+            mesh.Indices[3 * t + c] = table[slot];
         }
+    }
+
+    mesh.Vertices.resize(3 * corners.size());
+    mesh.Normals.resize(3 * corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        std::memcpy(&mesh.Vertices[3 * i], corners[i].Value, 3 * sizeof(float));
+        std::memcpy(&mesh.Normals[3 * i], corners[i].Value + 3, 3 * sizeof(float));
     }
     return mesh;
 }

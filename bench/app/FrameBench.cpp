@@ -55,7 +55,7 @@ void DrawFrameOfTheSphere(benchmark::State& state, bool arrays)
 void BM_Frame(benchmark::State& state) { DrawFrameOfTheSphere(state, true); }
 void BM_FrameBeginEnd(benchmark::State& state) { DrawFrameOfTheSphere(state, false); }
 
-BENCHMARK(BM_Frame)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameBeginEnd)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
