@@ -63,6 +63,8 @@ void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
     Grid.Clear();
 
     auto express = std::make_unique<TExpress>();
+    for (std::size_t i = 0; i < Params.size(); ++i)
+        express->Params[i] = Params[i];
     express->SetExpression(texts.Func.substr(0, LongestFormula));
 
     const std::int32_t densZ = StrToInt(texts.DensidadZ);

@@ -9,6 +9,7 @@
 
 #include "surface/Datos.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -44,6 +45,10 @@ public:
     // already made, which leaves the grid and the triangle list identical byte for byte. When false,
     // every evaluation runs as written: eight per cell, six per vertex.
     bool ReuseEvaluations = true;
+
+    // The values of the parameters a to f that a build's expression component starts with, given to
+    // it before the formula is assigned. The window leaves them at 1.0, the component's own default.
+    std::array<long double, 6> Params { 1.0L, 1.0L, 1.0L, 1.0L, 1.0L, 1.0L };
 
     // Told the fraction of the build done (0 to 1) a few hundred times at most per build; never
     // called when empty. It must not touch this model.
