@@ -6,6 +6,7 @@
 #include "formula/Parsglb.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -13,6 +14,9 @@ static_assert(std::numeric_limits<long double>::digits == 64, "Extended is the x
 
 // A routine of the operation set: it reads CurrentOp's operand cells and writes its Res cell.
 using TOpProc = void (*)();
+
+// The bytes of an extended value: 64-bit significand, then sign and 15-bit exponent.
+constexpr std::size_t ExtendedBytes = 10;
 
 // One operation. Records never hold values, only the cells they read and write.
 struct TFormulaOp {
@@ -43,16 +47,32 @@ public:
     // The value of the formula at (x, y, z). Only after a successful construction.
     long double Evaluate(long double x, long double y, long double z)
     {
-        *VarCells[0] = x;
-        *VarCells[1] = y;
-        *VarCells[2] = z;
-        CurrentOp = FirstOp;
-        while (CurrentOp->Next != nullptr) {
-            CurrentOp->Proc();
-            CurrentOp = CurrentOp->Next;
+        LoadVariables(x, y, z);
+        return Run();
+    }
+
+    // The variable cells receive x, y and z, copied as bytes: the arguments arrive in memory, and
+    // an integer copy costs a fraction of a load and store through the x87 stack.
+    void LoadVariables(const long double& x, const long double& y, const long double& z)
+    {
+        std::memcpy(VarCells[0], &x, ExtendedBytes);
+        std::memcpy(VarCells[1], &y, ExtendedBytes);
+        std::memcpy(VarCells[2], &z, ExtendedBytes);
+    }
+
+    // Runs the list on the variable cells as they stand. The walk keeps its own copy of the
+    // position, which the routines never change, so that the next step does not wait for
+    // CurrentOp to travel through memory and back.
+    long double Run()
+    {
+        TFormulaOp* op = FirstOp;
+        for (;;) {
+            CurrentOp = op;
+            op->Proc();
+            if (op->Next == nullptr)
+                return *op->Res;
+            op = op->Next;
         }
-        CurrentOp->Proc();
-        return *CurrentOp->Res;
     }
 
     // True when some operation draws from the random generator (rn, rm).

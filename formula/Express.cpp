@@ -46,7 +46,11 @@ void TExpress::SetParameterList(const TParString& letters) { parameterList_ = le
 
 bool TExpress::DrawsRandomNumbers() const { return drawsRandomNumbers_; }
 
-long double TExpress::EvalFormula(long double x, long double y, long double z) { return Formula->Evaluate(x, y, z); }
+long double TExpress::EvalFormula(long double x, long double y, long double z)
+{
+    Formula->LoadVariables(x, y, z);
+    return Formula->Run();
+}
 
 long double TExpress::EvalOne(long double, long double, long double) { return 1.0L; }
 

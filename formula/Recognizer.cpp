@@ -83,8 +83,8 @@ void TRecognizer::Begin()
 
     // Balance of every range, one walk per start.
     const int stride = length_ + 1;
-    balanced_.assign(static_cast<std::size_t>(stride * stride), 0);
-    operandClasses_.assign(static_cast<std::size_t>(stride * stride), 0);
+    balanced_.assign(static_cast<std::size_t>((stride + 1) * stride), 0);
+    operandClasses_.assign(static_cast<std::size_t>((stride + 1) * stride), 0);
     for (int start = 1; start <= length_; ++start) {
         int depth = 0;
         for (int end = start; end <= length_ && depth >= 0; ++end) {
@@ -130,6 +130,8 @@ bool TRecognizer::IsBalanced(int start, int length) const
 //             | binary | negation | one-argument call | two-argument call
 bool TRecognizer::Recognize(int start, int length, TRecognition& result)
 {
+    if (length == 0)
+        return result.Ok = false;
     return Remembered(recognitions_, generation_, start, length, result,
         [&](TRecognition& found) { return FindRecognition(start, length, found); });
 }

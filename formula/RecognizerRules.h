@@ -45,8 +45,9 @@ public:
 
     void Size(int textLength)
     {
+        // Starts run from 1 to textLength + 1 (an empty range may start just past the end).
         stride_ = textLength + 1;
-        const std::size_t needed = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(stride_);
+        const std::size_t needed = static_cast<std::size_t>(stride_ + 1) * static_cast<std::size_t>(stride_);
         if (capacity_ < needed) {
             void* grown = std::calloc(needed, sizeof(TEntry));
             if (grown == nullptr)

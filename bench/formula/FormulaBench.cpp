@@ -1,0 +1,135 @@
+// Targets: an evaluation of the start-up formula in at most 40 ns (median); a compile of any text
+// of up to 255 characters in at most 10 ms, the worst texts below included.
+#include "formula/CompiledFormula.h"
+#include "formula/Express.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void EvalStartupFormula(benchmark::State& state)
+{
+    TExpress e;
+    e.SetExpression("x^2+y^2+z^2-1");
+    long double x = -1, y = -0.5L, z = 0.25L;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e.Eval(x, y, z));
+        x += 0.001L;
+    }
+}
+BENCHMARK(EvalStartupFormula);
+
+void EvaluateCompiledStartupFormula(benchmark::State& state)
+{
+    bool error = false;
+    TCompiledFormula f("x^2+y^2+z^2-1", "xyz", "abcdef", error);
+    long double x = -1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.Evaluate(x, 0.5L, 0.25L));
+        x += 0.001L;
+    }
+}
+BENCHMARK(EvaluateCompiledStartupFormula);
+
+void DerivXStartupFormula(benchmark::State& state)
+{
+    TExpress e;
+    e.SetExpression("x^2+y^2+z^2-1");
+    double x = -1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e.DerivX(x, 0.5, 0.25));
+        x += 0.001;
+    }
+}
+BENCHMARK(DerivXStartupFormula);
+
+void EvalHugeIntegerPower(benchmark::State& state)
+{
+    TExpress e;
+    e.SetExpression("x^1000000000");
+    long double x = 0.5L;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(e.Eval(x, 0, 0));
+        x += 1e-9L;
+    }
+}
+BENCHMARK(EvalHugeIntegerPower);
+
+// `unit` repeated after `head` as long as the text stays within 255 characters, then `tail`.
+std::string Repeat(const std::string& head, const std::string& unit, const std::string& tail = "")
+{
+    std::string text = head;
+    while (text.size() + unit.size() + tail.size() <= 255)
+        text += unit;
+    return text + tail;
+}
+
+// Opening units, the innermost text, and as many closing parentheses as there were units.
+std::string Nest(const std::string& open, const std::string& inner, const std::string& close)
+{
+    std::string text = inner;
+    while (open.size() + text.size() + close.size() <= 255)
+        text = open + text + close;
+    return text;
+}
+
+std::string BalancedSum(int terms)
+{
+    if (terms == 1)
+        return "-x*x^x";
+    const int left = (terms + 1) / 2;
+    const std::string right = BalancedSum(terms - left);
+    return BalancedSum(left) + "+" + (terms - left > 1 ? "(" + right + ")" : right);
+}
+
+void Compile(benchmark::State& state, const std::string& text)
+{
+    TExpress e;
+    for (auto _ : state) {
+        try {
+            e.SetExpression(text);
+        } catch (const EExpressError&) {
+        }
+    }
+    state.SetLabel(std::to_string(text.size()) + " chars");
+}
+
+const std::vector<std::pair<std::string, std::string>> CompileCases = {
+    { "startup", "x^2+y^2+z^2-1" },
+    { "chain+", Repeat("x", "+x") },
+    { "chain-", Repeat("x", "-x") },
+    { "chain*", Repeat("x", "*x") },
+    { "chain/", Repeat("x", "/x") },
+    { "chain^", Repeat("x", "^x") },
+    { "chain-1", Repeat("x", "-1") },
+    { "chain*-1", Repeat("x", "*-1") },
+    { "chain/-1", Repeat("x", "/-1") },
+    { "chain^-1", Repeat("x", "^-1") },
+    { "chain-1e", Repeat("x", "-1e") },
+    { "chain+-x*x", Repeat("x", "+-x*x") },
+    { "chain+-1e-1*x", Repeat("x", "+-1e-1*x") },
+    { "chain*x^x", Repeat("x", "*x^x") },
+    { "chain,", Repeat("max(x", ",x", ")") },
+    { "parentheses", Nest("(", "x", ")") },
+    { "negations", Nest("-(", "x", ")") },
+    { "sin", Nest("sin(", "x", ")") },
+    { "max-right", Nest("max(x,", "x", ")") },
+    { "max-left", Nest("max(", "x", ",x)") },
+    { "sum-in-parentheses", Nest("x+(", "x", ")") },
+    { "balanced-32", BalancedSum(32) },
+    { "digits", Repeat("1", "1") },
+    { "digits+", Repeat("1", "1+1") },
+};
+
+const bool registered = [] {
+    for (const auto& [name, text] : CompileCases)
+        benchmark::RegisterBenchmark(("Compile/" + name).c_str(), Compile, text)->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+} // namespace
