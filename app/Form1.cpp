@@ -2,6 +2,7 @@
 
 #include "app/ErrorDisplay.h"
 #include "runtime/Convert.h"
+#include "runtime/Memory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -233,12 +234,23 @@ void TForm1::btActivaClick()
             BuildSurface();
         } catch (...) {
             // A failed build may have emptied the list; the next frame must show what it left.
-            Mesh = NarrowTriangles(&Triangles.data()->Vertex[0][0], Triangles.size());
+            UpdateMesh();
             throw;
         }
-        Mesh = NarrowTriangles(&Triangles.data()->Vertex[0][0], Triangles.size());
+        UpdateMesh();
     }
     DrawScene();
+}
+
+void TForm1::UpdateMesh()
+{
+    // The old mesh goes first, so that a list too large to narrow leaves none rather than a stale one.
+    Mesh = TSceneMesh();
+    // Narrowing needs, per triangle, 12 bytes of indices, at most 32 of a look-up table and at most
+    // 72 of corners (when no corner is shared): refused with "Out of memory" beforehand rather than
+    // left to the kernel.
+    RequireMemory(static_cast<std::uint64_t>(Triangles.size()) * 116);
+    Mesh = NarrowTriangles(&Triangles.data()->Vertex[0][0], Triangles.size());
 }
 
 void TForm1::BuildSurface()

@@ -86,6 +86,8 @@ protected:
 private:
     void CreateControls();
     TSceneFrame Frame() const;
+    // Narrows Triangles into Mesh, after every build, whether it succeeded or not.
+    void UpdateMesh();
 
     TSceneMesh Mesh;            // Triangles narrowed to floats, once per build
     TSceneColour CurrentColour; // the current colour the context keeps between frames

@@ -8,7 +8,6 @@ namespace {
 // One corner as it is drawn: position then normal.
 struct TCorner {
     float Value[6];
-    bool operator==(const TCorner& other) const { return std::memcmp(Value, other.Value, sizeof Value) == 0; }
 };
 
 std::uint64_t Hash(const TCorner& corner)
@@ -28,14 +27,17 @@ TSceneMesh NarrowTriangles(const double* triangles, std::size_t count)
 {
     TSceneMesh mesh;
     mesh.Indices.resize(3 * count);
-    // An open-addressing table of corner numbers, at most half full.
+    // An open-addressing table of corner numbers with room for every corner being distinct, at most
+    // three quarters full then, and about a tenth full for a surface whose corners are shared.
     constexpr std::uint32_t Empty = 0xFFFFFFFFu;
     std::size_t slots = 16;
-    while (slots < 6 * count)
+    while (slots < 4 * count)
         slots *= 2;
     std::vector<std::uint32_t> table(slots, Empty);
-    std::vector<TCorner> corners;
-    corners.reserve(count); // a closed surface has about half as many corners as triangles
+    auto same = [&mesh](std::uint32_t corner, const TCorner& c) {
+        return std::memcmp(&mesh.Vertices[3 * corner], c.Value, 3 * sizeof(float)) == 0
+            && std::memcmp(&mesh.Normals[3 * corner], c.Value + 3, 3 * sizeof(float)) == 0;
+    };
 
     for (std::size_t t = 0; t < count; ++t) {
         const double* triangle = triangles + 18 * t;
@@ -46,21 +48,15 @@ TSceneMesh NarrowTriangles(const double* triangles, std::size_t count)
                 corner.Value[3 + i] = static_cast<float>(triangle[9 + 3 * c + i]);
             }
             std::size_t slot = Hash(corner) & (slots - 1);
-            while (table[slot] != Empty && !(corners[table[slot]] == corner))
+            while (table[slot] != Empty && !same(table[slot], corner))
                 slot = (slot + 1) & (slots - 1);
             if (table[slot] == Empty) {
-                table[slot] = static_cast<std::uint32_t>(corners.size());
-                corners.push_back(corner);
+                table[slot] = static_cast<std::uint32_t>(mesh.Vertices.size() / 3);
+                mesh.Vertices.insert(mesh.Vertices.end(), corner.Value, corner.Value + 3);
+                mesh.Normals.insert(mesh.Normals.end(), corner.Value + 3, corner.Value + 6);
             }
             mesh.Indices[3 * t + c] = table[slot];
         }
-    }
-
-    mesh.Vertices.resize(3 * corners.size());
-    mesh.Normals.resize(3 * corners.size());
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        std::memcpy(&mesh.Vertices[3 * i], corners[i].Value, 3 * sizeof(float));
-        std::memcpy(&mesh.Normals[3 * i], corners[i].Value + 3, 3 * sizeof(float));
     }
     return mesh;
 }

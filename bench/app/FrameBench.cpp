@@ -13,18 +13,38 @@ namespace {
 
 constexpr int PanelWidth = 489, PanelHeight = 409;
 
+const TSurfaceModel& Sphere(int density)
+{
+    static std::map<int, TSurfaceModel> models;
+    auto found = models.find(density);
+    if (found == models.end()) {
+        found = models.try_emplace(density).first;
+        const std::string d = std::to_string(density);
+        found->second.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", d, d, d, "x^2+y^2+z^2-1" });
+    }
+    return found->second;
+}
+
 const TSceneMesh& SphereMesh(int density)
 {
     static std::map<int, TSceneMesh> meshes;
     auto found = meshes.find(density);
     if (found == meshes.end()) {
-        TSurfaceModel model;
-        const std::string d = std::to_string(density);
-        model.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", d, d, d, "x^2+y^2+z^2-1" });
-        found = meshes.emplace(density, NarrowTriangles(&model.Triangles.data()->Vertex[0][0], model.Triangles.size())).first;
+        const TTriangles& triangles = Sphere(density).Triangles;
+        found = meshes.emplace(density, NarrowTriangles(&triangles.data()->Vertex[0][0], triangles.size())).first;
     }
     return found->second;
 }
+
+// Narrowing the triangle list of a build into the mesh the frames draw: once per build.
+void BM_NarrowTriangles(benchmark::State& state)
+{
+    const TTriangles& triangles = Sphere(static_cast<int>(state.range(0))).Triangles;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NarrowTriangles(&triangles.data()->Vertex[0][0], triangles.size()));
+    state.counters["triangles"] = static_cast<double>(triangles.size());
+}
+BENCHMARK(BM_NarrowTriangles)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void DrawFrameOfTheSphere(benchmark::State& state, bool arrays)
 {
