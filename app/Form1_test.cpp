@@ -2,6 +2,7 @@
 // "Activa" command with its failures, and frames read back from the panel.
 #include "app/Form1.h"
 #include "app/GuiTest.h"
+#include "app/TestPixels.h"
 #include "runtime/Fpu.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +25,12 @@ namespace {
 constexpr int PanelWidth = 489, PanelHeight = 409;
 constexpr int Cx = PanelWidth / 2, Cy = PanelHeight / 2;
 
-struct TRgb { int Red, Green, Blue; };
 const TRgb White { 255, 255, 255 }, Black { 0, 0, 0 }, Red { 255, 0, 0 }, Green { 0, 255, 0 }, Blue { 0, 0, 255 };
 // A lit back face that faces the eye: global ambient 0.2 and light ambient 0.5 on the back ambient
 // 0.25, plus light diffuse 0.75 on the back diffuse 0.75, in green alone.
 const TRgb LitBack { 0, static_cast<int>(std::lround((0.2 * 0.25 + 0.5 * 0.25 + 0.75 * 0.75) * 255)), 0 };
 // What no frame ever draws: the tests clear the panel to it to see whether a frame came.
 const TRgb Marker { 255, 0, 255 };
-
-::testing::AssertionResult Near(TRgb seen, TRgb expected, int tolerance = 3)
-{
-    if (std::abs(seen.Red - expected.Red) <= tolerance && std::abs(seen.Green - expected.Green) <= tolerance
-        && std::abs(seen.Blue - expected.Blue) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "saw (" << seen.Red << ", " << seen.Green << ", " << seen.Blue
-                                         << "), expected (" << expected.Red << ", " << expected.Green << ", "
-                                         << expected.Blue << ")";
-}
 
 class Form1Test : public ::testing::Test {
 protected:

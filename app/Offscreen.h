@@ -2,12 +2,10 @@
 // for drawing the scene without a display: in tests, benchmarks and offscreen pictures.
 #pragma once
 
+#include "app/Rgb.h"
+
 #include <cstdint>
 #include <vector>
-
-struct TRgb {
-    int Red, Green, Blue;
-};
 
 class TOffscreenContext {
 public:

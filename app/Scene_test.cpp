@@ -3,6 +3,7 @@
 #include "app/Offscreen.h"
 #include "app/Scene.h"
 #include "app/TestMeshes.h"
+#include "app/TestPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int PanelWidth = 489;
 constexpr int PanelHeight = 409;
-constexpr int Tolerance = 3; // per channel
 
 const TSceneProjection StartProjection { -1.0f, 1.0f, -1.0f, 1.0f, 3.0f, 50.0f, PanelWidth, PanelHeight };
 
@@ -26,16 +26,6 @@ TSceneFrame StartFrame()
 }
 
 int Channel(double intensity) { return static_cast<int>(std::lround(std::clamp(intensity, 0.0, 1.0) * 255.0)); }
-
-::testing::AssertionResult Near(TRgb seen, TRgb expected, int tolerance = Tolerance)
-{
-    if (std::abs(seen.Red - expected.Red) <= tolerance && std::abs(seen.Green - expected.Green) <= tolerance
-        && std::abs(seen.Blue - expected.Blue) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "saw (" << seen.Red << ", " << seen.Green << ", " << seen.Blue
-                                         << "), expected (" << expected.Red << ", " << expected.Green << ", "
-                                         << expected.Blue << ")";
-}
 
 bool IsWhite(TRgb c) { return c.Red == 255 && c.Green == 255 && c.Blue == 255; }
 
