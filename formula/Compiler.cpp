@@ -50,12 +50,7 @@ public:
     bool Walk(std::uint8_t length)
     {
         slots_[0][1] = MakeOp(opVariable);
-        TFormulaNode root;
-        root.Start = 1;
-        root.Len = length;
-        root.Level = 0;
-        root.Index = 1;
-        root.Side = 1;
+        TFormulaNode root = Child(1, length, 0, 1, 1);
         return Visit(root);
     }
 
@@ -97,6 +92,17 @@ private:
         auto cell = std::make_unique<long double>(value);
         cells_.push_back(cell.get());
         return cell.release();
+    }
+
+    static TFormulaNode Child(std::uint8_t start, std::uint8_t length, int level, int index, int side)
+    {
+        TFormulaNode node;
+        node.Start = start;
+        node.Len = length;
+        node.Level = level;
+        node.Index = index;
+        node.Side = side;
+        return node;
     }
 
     // The slot for a new operation whose node sits at `level`: level + 1, at the next free index.
@@ -141,13 +147,8 @@ private:
         if (f.Arity == 1)
             levelCount_[level] = index;
 
-        TFormulaNode child;
-        child.Start = f.LeftStart;
-        child.Len = f.LeftLen;
-        child.Level = level;
-        child.Index = index;
-        child.Side = 1;
-        if (!Visit(child))
+        TFormulaNode first = Child(f.LeftStart, f.LeftLen, level, index, 1);
+        if (!Visit(first))
             return false;
         if (f.Arity == 1)
             return true;
@@ -158,12 +159,7 @@ private:
         if (!NextSlot(node.Level, secondLevel, secondIndex))
             return false;
         levelCount_[level] = index;
-        TFormulaNode second;
-        second.Start = f.RightStart;
-        second.Len = f.RightLen;
-        second.Level = level;
-        second.Index = index;
-        second.Side = 2;
+        TFormulaNode second = Child(f.RightStart, f.RightLen, level, index, 2);
         return Visit(second);
     }
 

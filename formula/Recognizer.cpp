@@ -251,28 +251,30 @@ bool TRecognizer::ReadConstant(int start, int length, long double& value) const
     return CDecimalToExtended(c, value);
 }
 
+namespace {
+
+// The 1-based position of the first letter of `letters` that is c.
+bool LetterIndex(std::string_view letters, char c, std::uint16_t& index)
+{
+    const std::size_t i = letters.find(c);
+    if (i == std::string_view::npos)
+        return false;
+    index = static_cast<std::uint16_t>(i + 1);
+    return true;
+}
+
+} // namespace
+
 // variable := a single character that is one of VarLetters; the first such letter gives the index
 bool TRecognizer::IsVariable(int start, int length, std::uint16_t& varIndex) const
 {
-    if (length != 1)
-        return false;
-    const std::size_t i = varLetters_.View().find(At(start));
-    if (i == std::string_view::npos)
-        return false;
-    varIndex = static_cast<std::uint16_t>(i + 1);
-    return true;
+    return length == 1 && LetterIndex(varLetters_.View(), At(start), varIndex);
 }
 
 // parameter := a single character that is one of ParLetters
 bool TRecognizer::IsParameter(int start, int length, std::uint16_t& parIndex) const
 {
-    if (length != 1)
-        return false;
-    const std::size_t i = parLetters_.View().find(At(start));
-    if (i == std::string_view::npos)
-        return false;
-    parIndex = static_cast<std::uint16_t>(i + 1);
-    return true;
+    return length == 1 && LetterIndex(parLetters_.View(), At(start), parIndex);
 }
 
 // negation := "-" operand, operand the first of:
