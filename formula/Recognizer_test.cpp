@@ -45,6 +45,36 @@ std::string Chain(const std::string& term, const std::string& op, int terms)
     return text;
 }
 
+// Empty ranges, also one just past the end of the text, are nothing to every test (and are never
+// looked up in a table sized for the text).
+TEST(Recognize, EmptyRangesAreNeverRecognised)
+{
+    VarLetters = "xyz";
+    ParLetters = "abcdef";
+    for (const char* text : { "", "x", "max(x,1)" }) {
+        SCOPED_TRACE(text);
+        FormulaText = text;
+        const auto end = static_cast<std::uint8_t>(FormulaText.Length() + 1);
+        TRecognition r;
+        Recognize(end, 0, r);
+        EXPECT_FALSE(r.Ok);
+        Recognize(1, 0, r);
+        EXPECT_FALSE(r.Ok);
+        std::uint8_t a, b, c, d, precedence, code;
+        std::uint16_t index;
+        long double value;
+        EXPECT_FALSE(IsParenthesised(end, 0, r));
+        EXPECT_FALSE(IsConstant(end, 0, value));
+        EXPECT_FALSE(IsVariable(end, 0, index));
+        EXPECT_FALSE(IsParameter(end, 0, index));
+        EXPECT_FALSE(IsNegation(end, 0, a, b));
+        EXPECT_FALSE(IsBinary(end, 0, a, b, c, d, precedence, code));
+        EXPECT_FALSE(IsOneArgCall(end, 0, a, b, code));
+        EXPECT_FALSE(IsTwoArgCall(end, 0, a, b, c, d, code));
+        EXPECT_FALSE(SplitAtComma(end, 0, a, b, c, d));
+    }
+}
+
 struct FormCase {
     std::string text;
     std::optional<std::uint16_t> code; // nothing: not recognised
