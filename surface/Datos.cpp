@@ -2,7 +2,6 @@
 
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"
-#include "surface/MappedMemory.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,22 +17,16 @@ constexpr std::size_t FirstListBytes = 2 * 1024 * 1024;
 
 // ---- TTriangles ----
 
-TTriangles::~TTriangles() { Clear(); }
-
 TTriangles::TTriangles(TTriangles&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacityBytes_(std::exchange(other.capacityBytes_, 0))
+    : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0))
 {
 }
 
 TTriangles& TTriangles::operator=(TTriangles&& other) noexcept
 {
     if (this != &other) {
-        Clear();
-        data_ = std::exchange(other.data_, nullptr);
+        block_ = std::move(other.block_);
         size_ = std::exchange(other.size_, 0);
-        capacityBytes_ = std::exchange(other.capacityBytes_, 0);
     }
     return *this;
 }
@@ -44,38 +37,33 @@ TTriangle* TTriangles::Append(std::size_t count)
     if (count > most - size_)
         throw EOutOfMemory();
     const std::size_t neededBytes = (size_ + count) * sizeof(TTriangle);
-    if (neededBytes > capacityBytes_) {
+    const std::size_t capacity = block_.Bytes();
+    if (neededBytes > capacity) {
         // Doubling keeps the number of moves logarithmic; the pages are touched only as triangles
         // arrive, but the guard counts the whole new block, as it all may be filled. Near the limit
         // the block grows by just what this call needs.
         const std::size_t needed = RoundUpToPages(neededBytes);
-        std::size_t wanted = std::max({ needed, FirstListBytes, capacityBytes_ > most / 2 ? needed : 2 * capacityBytes_ });
-        if (wanted - capacityBytes_ > AvailableMemory())
+        std::size_t wanted = std::max({ needed, FirstListBytes, capacity > most / 2 ? needed : 2 * capacity });
+        if (wanted - capacity > AvailableMemory())
             wanted = needed;
-        RequireMemory(wanted - capacityBytes_);
-        data_ = static_cast<TTriangle*>(GrowMapping(data_, capacityBytes_, wanted));
-        capacityBytes_ = wanted;
+        RequireMemory(wanted - capacity);
+        block_.Resize(wanted);
     }
-    TTriangle* first = data_ + size_;
+    TTriangle* first = data() + size_;
     size_ += count;
     return first;
 }
 
 void TTriangles::Clear()
 {
-    UnmapBytes(data_, capacityBytes_);
-    data_ = nullptr;
+    block_.Reset();
     size_ = 0;
-    capacityBytes_ = 0;
 }
 
 // ---- TGrids ----
 
-TGrids::~TGrids() { Clear(); }
-
 TGrids::TGrids(TGrids&& other) noexcept
-    : cells_(std::exchange(other.cells_, nullptr)),
-      mappedBytes_(std::exchange(other.mappedBytes_, 0)),
+    : block_(std::move(other.block_)),
       sizeX_(std::exchange(other.sizeX_, 0)),
       sizeY_(std::exchange(other.sizeY_, 0)),
       sizeZ_(std::exchange(other.sizeZ_, 0))
@@ -85,9 +73,7 @@ TGrids::TGrids(TGrids&& other) noexcept
 TGrids& TGrids::operator=(TGrids&& other) noexcept
 {
     if (this != &other) {
-        Clear();
-        cells_ = std::exchange(other.cells_, nullptr);
-        mappedBytes_ = std::exchange(other.mappedBytes_, 0);
+        block_ = std::move(other.block_);
         sizeX_ = std::exchange(other.sizeX_, 0);
         sizeY_ = std::exchange(other.sizeY_, 0);
         sizeZ_ = std::exchange(other.sizeZ_, 0);
@@ -95,7 +81,7 @@ TGrids& TGrids::operator=(TGrids&& other) noexcept
     return *this;
 }
 
-void TGrids::SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ)
+void TGrids::SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ, TMappedBlock storage)
 {
     Clear();
     // A three-level array is sized level by level: the outer length first, then each inner array.
@@ -119,10 +105,11 @@ void TGrids::SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t size
         * static_cast<unsigned>(sizeZ) * sizeof(TGridCell);
     if (bytes > std::numeric_limits<std::size_t>::max() / 2)
         throw EOutOfMemory();
-    RequireMemory(static_cast<std::uint64_t>(bytes));
-    const std::size_t mapped = RoundUpToPages(static_cast<std::size_t>(bytes));
-    cells_ = static_cast<TGridCell*>(MapBytes(mapped));
-    mappedBytes_ = mapped;
+    // What the storage already holds is ours; only the rest is asked of the machine.
+    if (bytes > storage.Bytes())
+        RequireMemory(static_cast<std::uint64_t>(bytes) - storage.Bytes());
+    storage.Resize(RoundUpToPages(static_cast<std::size_t>(bytes)));
+    block_ = std::move(storage);
     sizeX_ = sizeX;
     sizeY_ = sizeY;
     sizeZ_ = sizeZ;
@@ -130,8 +117,12 @@ void TGrids::SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t size
 
 void TGrids::Clear()
 {
-    UnmapBytes(cells_, mappedBytes_);
-    cells_ = nullptr;
-    mappedBytes_ = 0;
+    block_.Reset();
     sizeX_ = sizeY_ = sizeZ_ = 0;
+}
+
+TMappedBlock TGrids::TakeStorage()
+{
+    sizeX_ = sizeY_ = sizeZ_ = 0;
+    return std::move(block_);
 }

@@ -7,6 +7,7 @@
 // two copies while the grid is alive.
 #pragma once
 
+#include "surface/MappedMemory.h"
 #include "surface/TetraTables.h"
 
 #include <array>
@@ -34,7 +35,6 @@ static_assert(sizeof(TGridCell) == 32 * sizeof(double));
 class TTriangles {
 public:
     TTriangles() = default;
-    ~TTriangles();
     TTriangles(TTriangles&& other) noexcept;
     TTriangles& operator=(TTriangles&& other) noexcept;
     TTriangles(const TTriangles&) = delete;
@@ -42,14 +42,14 @@ public:
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    TTriangle* data() { return data_; }
-    const TTriangle* data() const { return data_; }
-    TTriangle& operator[](std::size_t index) { return data_[index]; }
-    const TTriangle& operator[](std::size_t index) const { return data_[index]; }
-    TTriangle* begin() { return data_; }
-    TTriangle* end() { return data_ + size_; }
-    const TTriangle* begin() const { return data_; }
-    const TTriangle* end() const { return data_ + size_; }
+    TTriangle* data() { return static_cast<TTriangle*>(block_.Data()); }
+    const TTriangle* data() const { return static_cast<const TTriangle*>(block_.Data()); }
+    TTriangle& operator[](std::size_t index) { return data()[index]; }
+    const TTriangle& operator[](std::size_t index) const { return data()[index]; }
+    TTriangle* begin() { return data(); }
+    TTriangle* end() { return data() + size_; }
+    const TTriangle* begin() const { return data(); }
+    const TTriangle* end() const { return data() + size_; }
 
     // Lengthens the list by `count` triangles and returns the first of them (zero-filled). Raises
     // EOutOfMemory, with the list unchanged, when the machine cannot give the room now.
@@ -59,9 +59,8 @@ public:
     void Clear();
 
 private:
-    TTriangle* data_ = nullptr;
+    TMappedBlock block_;
     std::size_t size_ = 0;
-    std::size_t capacityBytes_ = 0;
 };
 
 // The sampled grid: cells indexed [i][j][k] (or (i, j, k)), i along x, j along y, k along z, k
@@ -69,7 +68,6 @@ private:
 class TGrids {
 public:
     TGrids() = default;
-    ~TGrids();
     TGrids(TGrids&& other) noexcept;
     TGrids& operator=(TGrids&& other) noexcept;
     TGrids(const TGrids&) = delete;
@@ -80,10 +78,17 @@ public:
     // length examined before any 0 raises ERangeError. Before anything is allocated, a grid whose
     // cells (256 bytes each) exceed the memory the machine can give now raises EOutOfMemory. After a
     // failure the grid is empty. The cells' contents are unspecified until written.
-    void SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ);
+    //
+    // `storage`, the memory of an earlier grid (TakeStorage), is shrunk or grown into the new grid's,
+    // so a grid of the same size costs neither page faults nor zero filling, and only what comes on
+    // top of it is checked against the machine; whatever is not needed is given back first.
+    void SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ, TMappedBlock storage = {});
 
     // No cells; the storage goes back to the system.
     void Clear();
+
+    // No cells; the storage is handed to the caller instead of going back to the system.
+    TMappedBlock TakeStorage();
 
     // The lengths along x, y and z; a length after the first 0 reads 0.
     std::int32_t SizeX() const { return sizeX_; }
@@ -92,13 +97,13 @@ public:
     std::size_t CellCount() const { return static_cast<std::size_t>(sizeX_) * sizeY_ * sizeZ_; }
     bool empty() const { return CellCount() == 0; }
 
-    TGridCell* data() { return cells_; }
-    const TGridCell* data() const { return cells_; }
+    TGridCell* data() { return static_cast<TGridCell*>(block_.Data()); }
+    const TGridCell* data() const { return static_cast<const TGridCell*>(block_.Data()); }
 
-    TGridCell& operator()(std::int32_t i, std::int32_t j, std::int32_t k) { return cells_[Index(i, j, k)]; }
+    TGridCell& operator()(std::int32_t i, std::int32_t j, std::int32_t k) { return data()[Index(i, j, k)]; }
     const TGridCell& operator()(std::int32_t i, std::int32_t j, std::int32_t k) const
     {
-        return cells_[Index(i, j, k)];
+        return data()[Index(i, j, k)];
     }
 
     // Grid[i][j][k]: a plane of cells (fixed i), a row of cells (fixed i and j).
@@ -121,10 +126,10 @@ public:
         Cell* first_;
         std::int32_t sizeZ_;
     };
-    TPlane<TGridCell> operator[](std::int32_t i) { return TPlane<TGridCell>(cells_ + Index(i, 0, 0), sizeZ_); }
+    TPlane<TGridCell> operator[](std::int32_t i) { return TPlane<TGridCell>(data() + Index(i, 0, 0), sizeZ_); }
     TPlane<const TGridCell> operator[](std::int32_t i) const
     {
-        return TPlane<const TGridCell>(cells_ + Index(i, 0, 0), sizeZ_);
+        return TPlane<const TGridCell>(data() + Index(i, 0, 0), sizeZ_);
     }
 
 private:
@@ -133,8 +138,7 @@ private:
         return (static_cast<std::size_t>(i) * sizeY_ + j) * sizeZ_ + k;
     }
 
-    TGridCell* cells_ = nullptr;
-    std::size_t mappedBytes_ = 0;
+    TMappedBlock block_;
     std::int32_t sizeX_ = 0;
     std::int32_t sizeY_ = 0;
     std::int32_t sizeZ_ = 0;

@@ -107,6 +107,36 @@ TEST(Grid, EveryIndexNamesItsOwnCellAndBothNotationsAgree)
     EXPECT_TRUE(moved.empty());
 }
 
+// The memory of one grid sizes the next: in place when it is large enough, and then without asking
+// the machine for more; only what comes on top is checked.
+TEST_F(GridSizing, StorageOfTheLastGridIsTakenOver)
+{
+    TGrids grid;
+    grid.SetLength(8, 8, 8);
+    const TGridCell* first = grid.data();
+    TMappedBlock storage = grid.TakeStorage();
+    EXPECT_TRUE(grid.empty());
+    EXPECT_EQ(grid.data(), nullptr);
+
+    SetAvailableMemoryForTesting(0);
+    grid.SetLength(8, 8, 8, std::move(storage));
+    EXPECT_EQ(grid.data(), first) << "the same size in the same place";
+    grid.SetLength(4, 8, 8, grid.TakeStorage());
+    EXPECT_EQ(grid.data(), first) << "a smaller one too";
+    EXPECT_EQ(grid.CellCount(), 256u);
+    EXPECT_THROW(grid.SetLength(8, 8, 9, grid.TakeStorage()), EOutOfMemory);
+    EXPECT_TRUE(grid.empty());
+
+    SetAvailableMemoryForTesting(std::nullopt);
+    grid.SetLength(2, 2, 2);
+    storage = grid.TakeStorage();
+    grid.SetLength(16, 16, 16, std::move(storage));
+    EXPECT_EQ(grid.CellCount(), 4096u);
+    grid(15, 15, 15).Value[7] = 1; // the whole block is there
+    EXPECT_THROW(grid.SetLength(2, -1, 2, grid.TakeStorage()), ERangeError);
+    EXPECT_TRUE(grid.empty());
+}
+
 void Label(TTriangle& triangle, double label)
 {
     for (auto& vertex : triangle.Vertex)

@@ -2,6 +2,7 @@
 
 #include "runtime/Errors.h"
 
+#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,8 +14,7 @@ std::size_t PageSize()
     return size;
 }
 
-// Huge pages cut the page faults of a gigabyte grid from hundreds of thousands to about a thousand.
-// Where the kernel has them off, the advice is refused and ordinary pages do the same job.
+// Where the kernel has huge pages off, the advice is refused and ordinary pages do the same job.
 void AdviseHugePages(void* block, std::size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
@@ -35,28 +35,53 @@ std::size_t RoundUpToPages(std::size_t bytes)
     return (bytes + page - 1) / page * page;
 }
 
-void* MapBytes(std::size_t bytes)
+TMappedBlock::TMappedBlock(std::size_t bytes)
 {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw EOutOfMemory();
     AdviseHugePages(block, bytes);
-    return block;
+    data_ = block;
+    bytes_ = bytes;
 }
 
-void* GrowMapping(void* block, std::size_t oldBytes, std::size_t newBytes)
+TMappedBlock::~TMappedBlock() { Reset(); }
+
+TMappedBlock::TMappedBlock(TMappedBlock&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), bytes_(std::exchange(other.bytes_, 0))
 {
-    if (block == nullptr)
-        return MapBytes(newBytes);
-    void* grown = mremap(block, oldBytes, newBytes, MREMAP_MAYMOVE);
-    if (grown == MAP_FAILED)
+}
+
+TMappedBlock& TMappedBlock::operator=(TMappedBlock&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        data_ = std::exchange(other.data_, nullptr);
+        bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+}
+
+void TMappedBlock::Resize(std::size_t bytes)
+{
+    if (data_ == nullptr) {
+        *this = TMappedBlock(bytes);
+        return;
+    }
+    if (bytes == bytes_)
+        return;
+    void* resized = mremap(data_, bytes_, bytes, MREMAP_MAYMOVE);
+    if (resized == MAP_FAILED)
         throw EOutOfMemory();
-    AdviseHugePages(grown, newBytes);
-    return grown;
+    data_ = resized;
+    bytes_ = bytes;
+    AdviseHugePages(data_, bytes_);
 }
 
-void UnmapBytes(void* block, std::size_t bytes)
+void TMappedBlock::Reset()
 {
-    if (block != nullptr)
-        munmap(block, bytes);
+    if (data_ != nullptr)
+        munmap(data_, bytes_);
+    data_ = nullptr;
+    bytes_ = 0;
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -59,8 +60,9 @@ void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
 
     TriangleCount = 0;
     Triangles.Clear();
-    // The old grid goes before the new one is sized, so two never coexist.
-    Grid.Clear();
+    // The grid is emptied now; its memory waits for the new grid's size, which takes it over in
+    // place, so two grids never coexist. A failure before that gives it back.
+    TMappedBlock gridStorage = Grid.TakeStorage();
 
     auto express = std::make_unique<TExpress>();
     for (std::size_t i = 0; i < Params.size(); ++i)
@@ -70,7 +72,7 @@ void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
     const std::int32_t densZ = StrToInt(texts.DensidadZ);
     const std::int32_t densY = StrToInt(texts.DensidadY);
     const std::int32_t densX = StrToInt(texts.DensidadX);
-    Grid.SetLength(densX, densY, densZ);
+    Grid.SetLength(densX, densY, densZ, std::move(gridStorage));
 
     // The divisors are the density texts read again as numbers; a density of 0 gives an infinite or
     // NaN step, harmless since the grid then has no cells that way.
