@@ -165,6 +165,8 @@ void TForm1::FormCreate()
 {
     GLReady = false;
 
+    // The system's error number tells what went wrong in making the context, if anything did.
+    errno = 0;
     panelPpal->makeCurrent();
     CheckContext(panelPpal->ContextFacts(), static_cast<unsigned>(errno));
 
