@@ -242,18 +242,13 @@ TEST_F(BuildSurface, ReversedBoundsReverseTheWindingWhenOddInNumber)
         const double expectedSign = (rx + ry + rz) % 2 == 1 ? -1.0 : 1.0;
         int agreeing = 0, checked = 0;
         for (const TTriangle& t : model.Triangles) {
-            double edge1[3], edge2[3], sum[3];
-            for (int d = 0; d < 3; ++d) {
-                edge1[d] = t.Vertex[1][d] - t.Vertex[0][d];
-                edge2[d] = t.Vertex[2][d] - t.Vertex[0][d];
-                sum[d] = t.Normal[0][d] + t.Normal[1][d] + t.Normal[2][d];
-            }
-            const double cross[3] = { edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
-                                      edge1[0] * edge2[1] - edge1[1] * edge2[0] };
-            if (std::hypot(cross[0], cross[1], cross[2]) < 1e-12)
+            const TVec winding = WindingNormal(t);
+            if (Length(winding) < 1e-12)
                 continue; // degenerate
             ++checked;
-            agreeing += (cross[0] * sum[0] + cross[1] * sum[1] + cross[2] * sum[2]) * expectedSign > 0;
+            const TVec normals = { t.Normal[0][0] + t.Normal[1][0] + t.Normal[2][0], t.Normal[0][1] + t.Normal[1][1] + t.Normal[2][1],
+                                   t.Normal[0][2] + t.Normal[1][2] + t.Normal[2][2] };
+            agreeing += Dot(winding, normals) * expectedSign > 0;
         }
         EXPECT_GT(checked, 100);
         EXPECT_EQ(agreeing, checked);

@@ -16,16 +16,6 @@
 
 namespace {
 
-using TVec = std::array<double, 3>;
-
-TVec Sub(const TVec& a, const TVec& b) { return { a[0] - b[0], a[1] - b[1], a[2] - b[2] }; }
-TVec Cross(const TVec& a, const TVec& b)
-{
-    return { a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0] };
-}
-double Dot(const TVec& a, const TVec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double Length(const TVec& a) { return std::sqrt(Dot(a, a)); }
-
 // Vertices closer than the tolerance (in every coordinate) become one point.
 class TWelder {
 public:
@@ -81,13 +71,11 @@ TMeshReport Examine(const TTriangles& triangles, const std::function<TVec(const 
     std::map<std::pair<int, int>, int> directed;
     std::set<int> used;
     for (const TTriangle& t : triangles) {
-        const TVec v[3] = { { t.Vertex[0][0], t.Vertex[0][1], t.Vertex[0][2] },
-                            { t.Vertex[1][0], t.Vertex[1][1], t.Vertex[1][2] },
-                            { t.Vertex[2][0], t.Vertex[2][1], t.Vertex[2][2] } };
-        const TVec cross = Cross(Sub(v[1], v[0]), Sub(v[2], v[0]));
+        const TVec v[3] = { VertexOf(t, 0), VertexOf(t, 1), VertexOf(t, 2) };
+        const TVec cross = WindingNormal(t);
         report.area += Length(cross) / 2;
         for (int n = 0; n < 3; ++n)
-            report.inwardNormals += Dot({ t.Normal[n][0], t.Normal[n][1], t.Normal[n][2] }, outward(v[n])) <= 0;
+            report.inwardNormals += Dot(NormalOf(t, n), outward(v[n])) <= 0;
 
         const int id[3] = { welder.Point(v[0]), welder.Point(v[1]), welder.Point(v[2]) };
         if (id[0] == id[1] || id[1] == id[2] || id[0] == id[2])

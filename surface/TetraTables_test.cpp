@@ -2,7 +2,7 @@
 // instead of their entries: the tetrahedra tile the cell with one orientation, neighbouring cells
 // split their common faces alike, and every case of every tetrahedron yields triangles on the
 // crossed edges whose winding agrees with the gradient.
-#include "surface/TetraTables.h"
+#include "surface/SurfaceTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,6 @@
 
 namespace {
 
-using TVec = std::array<double, 3>;
-
-TVec Sub(const TVec& a, const TVec& b) { return { a[0] - b[0], a[1] - b[1], a[2] - b[2] }; }
-TVec Cross(const TVec& a, const TVec& b)
-{
-    return { a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0] };
-}
-double Dot(const TVec& a, const TVec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Det(const TVec& a, const TVec& b, const TVec& c) { return Dot(a, Cross(b, c)); }
 
 TVec Offset(int corner) { return { CubeCorners[corner][0], CubeCorners[corner][1], CubeCorners[corner][2] }; }
