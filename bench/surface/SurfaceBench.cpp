@@ -2,9 +2,12 @@
 //   the start-up sphere at densities 50            at most 40 ms
 //   the sphere at densities 200                    at most 2.5 s, peak memory at most 2.5 GB
 //   the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100 at most 0.5 s
-// Each case runs on the reusing path and, for comparison, on the plain one. peak_MB is the
-// process's resident high-water mark (VmHWM), so take it from a run of one case, e.g.
-//   surface_bench --benchmark_filter='Sphere/200/reuse' --benchmark_repetitions=5
+// Each case runs on the reusing path and, for comparison, on the plain one. One model serves all
+// the iterations of a run, as the window does, so from the second build on the grid takes over the
+// memory of the one before; at densities 200 every repetition is a single build on a new model,
+// page faults and all. peak_MB is the process's resident high-water mark (VmHWM), so take it from
+// a run of one case, e.g.
+//   surface_bench --benchmark_filter='Sphere/reuse/200' --benchmark_repetitions=5
 #include "runtime/Fpu.h"
 #include "surface/SurfaceModel.h"
 
