@@ -39,27 +39,32 @@ bool TRecognizer::IsOneArgCall(int start, int length, TSplit& call)
 {
     if (length < ShortestOneArgCall || !IsLowerLetter(At(start)) || At(start + length - 1) != ')')
         return false;
-    return Remembered(oneArgCalls_, generation_, start, length, call,
-        [&](TSplit& found) { return FindOneArgCall(start, length, found); });
+    const std::optional<std::uint8_t> word = Remembered(oneArgCalls_(start, length), [&] { return FindOneArgCall(start, length); });
+    if (!word)
+        return false;
+    const TFunctionWord& w = OneArgWords[*word];
+    const int k = static_cast<int>(w.Word.size());
+    call.LeftStart = static_cast<std::uint8_t>(start + k + 1);
+    call.LeftLen = static_cast<std::uint8_t>(length - k - 2);
+    call.Code = static_cast<std::uint8_t>(w.Code);
+    return true;
 }
 
-bool TRecognizer::FindOneArgCall(int start, int length, TSplit& call)
+std::optional<std::uint8_t> TRecognizer::FindOneArgCall(int start, int length)
 {
-    for (const TFunctionWord& w : OneArgWords) {
-        const int k = static_cast<int>(w.Word.size());
-        if (StartsWith(start, length, w.Word) && IsCallArgument(start + k, length - k, call)) {
-            call.Code = static_cast<std::uint8_t>(w.Code);
-            return true;
-        }
+    for (std::size_t i = 0; i < OneArgWords.size(); ++i) {
+        const int k = static_cast<int>(OneArgWords[i].Word.size());
+        TSplit argument;
+        if (StartsWith(start, length, OneArgWords[i].Word) && IsCallArgument(start + k, length - k, argument))
+            return static_cast<std::uint8_t>(i);
     }
-    return false;
+    return std::nullopt;
 }
 
 // call-argument := "(" recognised ")"          -- the argument is the inside
 bool TRecognizer::IsCallArgument(int start, int length, TSplit& argument)
 {
-    TRecognition inner;
-    if (!IsParenthesised(start, length, inner))
+    if (!IsParenthesised(start, length))
         return false;
     argument.LeftStart = static_cast<std::uint8_t>(start + 1);
     argument.LeftLen = static_cast<std::uint8_t>(length - 2);
@@ -72,23 +77,27 @@ bool TRecognizer::IsTwoArgCall(int start, int length, TSplit& call)
     if (length < ShortestTwoArgCall || !IsLowerLetter(At(start)) || At(start + length - 1) != ')'
         || CommasIn(start, start + length - 1) == 0)
         return false;
-    return Remembered(twoArgCalls_, generation_, start, length, call,
-        [&](TSplit& found) { return FindTwoArgCall(start, length, found); });
+    const std::optional<std::uint8_t> word = Remembered(twoArgCalls_(start, length), [&] { return FindTwoArgCall(start, length); });
+    if (!word)
+        return false;
+    const TFunctionWord& w = TwoArgWords[*word];
+    const int k = static_cast<int>(w.Word.size());
+    SplitAtComma(start + k + 1, length - k - 2, call);
+    call.Code = static_cast<std::uint8_t>(w.Code);
+    return true;
 }
 
-bool TRecognizer::FindTwoArgCall(int start, int length, TSplit& call)
+std::optional<std::uint8_t> TRecognizer::FindTwoArgCall(int start, int length)
 {
-    for (const TFunctionWord& w : TwoArgWords) {
-        const int k = static_cast<int>(w.Word.size());
-        if (length < k + 2 || !StartsWith(start, length, w.Word) || At(start + k) != '('
-            || At(start + length - 1) != ')')
+    for (std::size_t i = 0; i < TwoArgWords.size(); ++i) {
+        const int k = static_cast<int>(TwoArgWords[i].Word.size());
+        if (length < k + 2 || !StartsWith(start, length, TwoArgWords[i].Word) || At(start + k) != '(')
             continue;
-        if (SplitAtComma(start + k + 1, length - k - 2, call)) {
-            call.Code = static_cast<std::uint8_t>(w.Code);
-            return true;
-        }
+        TSplit arguments;
+        if (SplitAtComma(start + k + 1, length - k - 2, arguments))
+            return static_cast<std::uint8_t>(i);
     }
-    return false;
+    return std::nullopt;
 }
 
 // comma-split := recognised "," recognised, at the first comma, from the left, where both sides
@@ -98,26 +107,27 @@ bool TRecognizer::SplitAtComma(int start, int length, TSplit& arguments)
 {
     if (length < 3 || CommasIn(start, start + length - 1) == 0)
         return false;
-    return Remembered(commaSplits_, generation_, start, length, arguments,
-        [&](TSplit& found) { return FindCommaSplit(start, length, found); });
+    const std::optional<std::uint8_t> offset = Remembered(commaSplits_(start, length), [&] { return FindCommaSplit(start, length); });
+    if (!offset)
+        return false;
+    const int c = start + *offset;
+    arguments.LeftStart = static_cast<std::uint8_t>(start);
+    arguments.LeftLen = static_cast<std::uint8_t>(c - start);
+    arguments.RightStart = static_cast<std::uint8_t>(c + 1);
+    arguments.RightLen = static_cast<std::uint8_t>(start + length - 1 - c);
+    return true;
 }
 
-bool TRecognizer::FindCommaSplit(int start, int length, TSplit& arguments)
+std::optional<std::uint8_t> TRecognizer::FindCommaSplit(int start, int length)
 {
     const int last = start + length - 1;
     for (int c = start; c <= last; ++c) {
         if (At(c) != ',' || c == start)
             continue;
         if (c == last)
-            return false;
-        TRecognition left, right;
-        if (Recognize(start, c - start, left) && Recognize(c + 1, last - c, right)) {
-            arguments.LeftStart = static_cast<std::uint8_t>(start);
-            arguments.LeftLen = static_cast<std::uint8_t>(c - start);
-            arguments.RightStart = static_cast<std::uint8_t>(c + 1);
-            arguments.RightLen = static_cast<std::uint8_t>(last - c);
-            return true;
-        }
+            return std::nullopt;
+        if (IsRecognised(start, c - start) && IsRecognised(c + 1, last - c))
+            return static_cast<std::uint8_t>(c - start);
     }
-    return false;
+    return std::nullopt;
 }

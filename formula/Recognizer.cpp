@@ -25,7 +25,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 TRecognizer& TRecognizer::Current()
 {
     static TRecognizer recognizer;
-    if (recognizer.generation_ == 0 || !recognizer.Matches())
+    if (!recognizer.begun_ || !recognizer.Matches())
         recognizer.Begin();
     return recognizer;
 }
@@ -40,23 +40,18 @@ bool TRecognizer::Matches() const
 
 void TRecognizer::Begin()
 {
+    begun_ = true;
     text_ = FormulaText;
     varLetters_ = VarLetters;
     parLetters_ = ParLetters;
     separator_ = DecimalSeparator();
     length_ = static_cast<int>(text_.Length());
-
-    if (++generation_ == 0) { // after 2^32 texts: start again from a clean slate
-        for (auto* memo : { &negations_, &binaries_, &oneArgCalls_, &twoArgCalls_, &commaSplits_ })
-            memo->Clear();
-        recognitions_.Clear();
-        constants_.Clear();
-        generation_ = 1;
-    }
-    for (auto* memo : { &negations_, &binaries_, &oneArgCalls_, &twoArgCalls_, &commaSplits_ })
-        memo->Size(length_);
-    recognitions_.Size(length_);
-    constants_.Size(length_);
+    for (TRangeTable<TAnswer>* table :
+        { &recognitions_, &constants_, &negations_, &oneArgCalls_, &twoArgCalls_, &commaSplits_ })
+        table->Reset(length_);
+    binaries_.Reset(length_);
+    operandClasses_.Reset(length_);
+    balanced_.Reset(length_);
 
     // The characters that a recognised range can begin and end with: those of the leaves, "(" and
     // ")", the signs and the exponent letters of numbers, the initials of the function words.
@@ -82,14 +77,11 @@ void TRecognizer::Begin()
     }
 
     // Balance of every range, one walk per start.
-    const int stride = length_ + 1;
-    balanced_.assign(static_cast<std::size_t>((stride + 1) * stride), 0);
-    operandClasses_.assign(static_cast<std::size_t>((stride + 1) * stride), 0);
     for (int start = 1; start <= length_; ++start) {
         int depth = 0;
         for (int end = start; end <= length_ && depth >= 0; ++end) {
             depth += At(end) == '(' ? 1 : At(end) == ')' ? -1 : 0;
-            balanced_[static_cast<std::size_t>(start * stride + end - start + 1)] = depth == 0;
+            balanced_(start, end - start + 1) = depth == 0;
         }
     }
 }
@@ -121,72 +113,92 @@ bool TRecognizer::MayBeConstant(int start, int length) const
 //             counts are equal at the end. The empty range is balanced (and recognised by nothing).
 bool TRecognizer::IsBalanced(int start, int length) const
 {
-    if (length == 0)
-        return true;
-    return balanced_[static_cast<std::size_t>(start * (length_ + 1) + length)] != 0;
+    return length == 0 || balanced_(start, length) != 0;
 }
 
 // recognised := balanced and the first of: parenthesised | constant | variable | parameter
 //             | binary | negation | one-argument call | two-argument call
-bool TRecognizer::Recognize(int start, int length, TRecognition& result)
+bool TRecognizer::IsRecognised(int start, int length)
 {
     if (length == 0)
-        return result.Ok = false;
-    return Remembered(recognitions_, generation_, start, length, result,
-        [&](TRecognition& found) { return FindRecognition(start, length, found); });
+        return false;
+    return Remembered(recognitions_(start, length), [&]() -> std::optional<std::uint8_t> {
+        if (FindRecognition(start, length))
+            return 0;
+        return std::nullopt;
+    }).has_value();
 }
 
-bool TRecognizer::FindRecognition(int start, int length, TRecognition& r)
+bool TRecognizer::FindRecognition(int start, int length)
 {
-    r.Ok = false;
-    if (length == 0 || !MayBeForm(start, length) || !IsBalanced(start, length))
+    if (!MayBeForm(start, length) || !IsBalanced(start, length))
         return false;
+    std::uint16_t index;
+    TSplit s;
+    return IsParenthesised(start, length) || IsConstant(start, length) || IsVariable(start, length, index)
+        || IsParameter(start, length, index) || IsBinary(start, length, s) || IsNegation(start, length, s)
+        || IsOneArgCall(start, length, s) || IsTwoArgCall(start, length, s);
+}
+
+bool TRecognizer::Recognize(int start, int length, TRecognition& result)
+{
+    result.Ok = IsRecognised(start, length) && DescribeRecognition(start, length, result);
+    return result.Ok;
+}
+
+// The outputs of the first form that fits, in the order of the rule. Each test answers from its
+// table, so this costs little more than the nesting depth of parentheses.
+bool TRecognizer::DescribeRecognition(int start, int length, TRecognition& r)
+{
     if (IsParenthesised(start, length, r))
-        return r.Ok = true;
+        return true;
     r.Code = opConstant;
     r.Arity = 0;
     if (IsConstant(start, length, r.Value))
-        return r.Ok = true;
+        return true;
     r.Code = opVariable;
     if (IsVariable(start, length, r.VarIndex))
-        return r.Ok = true;
+        return true;
     r.Code = opParameter;
     if (IsParameter(start, length, r.ParIndex))
-        return r.Ok = true;
+        return true;
     TSplit s;
     if (IsBinary(start, length, s)) {
         r.Arity = 2;
         r.Code = s.Code;
         r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen, r.RightStart = s.RightStart, r.RightLen = s.RightLen;
-        return r.Ok = true;
+        return true;
     }
     if (IsNegation(start, length, s)) {
         r.Arity = 1;
         r.Code = opNeg;
         r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen;
-        return r.Ok = true;
+        return true;
     }
     if (IsOneArgCall(start, length, s)) {
         r.Arity = 1;
         r.Code = s.Code;
         r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen;
-        return r.Ok = true;
+        return true;
     }
     if (IsTwoArgCall(start, length, s)) {
         r.Arity = 2;
         r.Code = s.Code;
         r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen, r.RightStart = s.RightStart, r.RightLen = s.RightLen;
-        return r.Ok = true;
+        return true;
     }
     return false;
 }
 
 // parenthesised := "(" recognised ")"          -- reports what the inside reports
+bool TRecognizer::IsParenthesised(int start, int length)
+{
+    return length >= 2 && At(start) == '(' && At(start + length - 1) == ')' && IsRecognised(start + 1, length - 2);
+}
+
 bool TRecognizer::IsParenthesised(int start, int length, TRecognition& result)
 {
-    if (length < 2 || At(start) != '(' || At(start + length - 1) != ')')
-        return false;
-    return Recognize(start + 1, length - 2, result);
+    return IsParenthesised(start, length) && Recognize(start + 1, length - 2, result);
 }
 
 // constant := "Pi" | "pi" | number
@@ -195,15 +207,21 @@ bool TRecognizer::IsParenthesised(int start, int length, TRecognition& result)
 //             exponent digits are read while the exponent so far is below 500, and a digit left
 //             over, like any other character, makes the range no number. A value beyond the
 //             extended range is no number either.
-bool TRecognizer::IsConstant(int start, int length, long double& value)
+bool TRecognizer::IsConstant(int start, int length)
 {
     if (length == 0 || !MayBeConstant(start, length))
         return false;
-    TConstant found;
-    const bool ok = Remembered(constants_, generation_, start, length, found,
-        [&](TConstant& c) { return ReadConstant(start, length, c.Value); });
-    value = found.Value;
-    return ok;
+    return Remembered(constants_(start, length), [&]() -> std::optional<std::uint8_t> {
+        long double value;
+        if (ReadConstant(start, length, value))
+            return 0;
+        return std::nullopt;
+    }).has_value();
+}
+
+bool TRecognizer::IsConstant(int start, int length, long double& value)
+{
+    return IsConstant(start, length) && ReadConstant(start, length, value);
 }
 
 bool TRecognizer::ReadConstant(int start, int length, long double& value) const
@@ -284,29 +302,26 @@ bool TRecognizer::IsNegation(int start, int length, TSplit& operand)
 {
     if (length < 2 || At(start) != '-')
         return false;
-    return Remembered(negations_, generation_, start, length, operand,
-        [&](TSplit& found) { return FindNegation(start, length, found); });
+    const std::optional<std::uint8_t> form = Remembered(negations_(start, length), [&] { return FindNegation(start, length); });
+    if (!form)
+        return false;
+    const bool parenthesised = *form == 1;
+    operand.LeftStart = static_cast<std::uint8_t>(start + (parenthesised ? 2 : 1));
+    operand.LeftLen = static_cast<std::uint8_t>(length - (parenthesised ? 3 : 1));
+    return true;
 }
 
-bool TRecognizer::FindNegation(int start, int length, TSplit& operand)
+std::optional<std::uint8_t> TRecognizer::FindNegation(int start, int length)
 {
-    if (length < 2 || At(start) != '-')
-        return false;
     const int s = start + 1, n = length - 1;
-    TRecognition inner;
-    if (IsParenthesised(s, n, inner)) {
-        operand.LeftStart = static_cast<std::uint8_t>(start + 2);
-        operand.LeftLen = static_cast<std::uint8_t>(length - 3);
-        return true;
-    }
-    operand.LeftStart = static_cast<std::uint8_t>(s);
-    operand.LeftLen = static_cast<std::uint8_t>(n);
+    if (IsParenthesised(s, n))
+        return 1;
     std::uint16_t index;
-    long double value;
     TSplit split;
-    return IsVariable(s, n, index) || IsParameter(s, n, index) || IsOneArgCall(s, n, split)
-        || IsTwoArgCall(s, n, split) || IsConstant(s, n, value)
-        || (IsBinary(s, n, split) && split.Precedence >= PrecedenceMultiplicative);
+    if (IsVariable(s, n, index) || IsParameter(s, n, index) || IsOneArgCall(s, n, split) || IsTwoArgCall(s, n, split)
+        || IsConstant(s, n) || (IsBinary(s, n, split) && split.Precedence >= PrecedenceMultiplicative))
+        return 0;
+    return std::nullopt;
 }
 
 // binary := left op right at the first operator, scanning from the left, where
@@ -322,15 +337,26 @@ bool TRecognizer::IsBinary(int start, int length, TSplit& split)
     // An operator in the first or last position leaves an empty operand.
     if (length < 3 || OperatorsIn(start + 1, start + length - 2) == 0)
         return false;
-    return Remembered(binaries_, generation_, start, length, split,
-        [&](TSplit& found) { return FindBinary(start, length, found); });
+    TBinaryAnswer& answer = binaries_(start, length);
+    const std::optional<std::uint8_t> offset =
+        Remembered(answer.Answer, [&] { return FindBinary(start, length, answer.Code); });
+    if (!offset)
+        return false;
+    const int p = start + *offset;
+    split.LeftStart = static_cast<std::uint8_t>(start);
+    split.LeftLen = static_cast<std::uint8_t>(p - start);
+    split.RightStart = static_cast<std::uint8_t>(p + 1);
+    split.RightLen = static_cast<std::uint8_t>(start + length - 1 - p);
+    split.Precedence = At(p) == '^' ? PrecedencePower : At(p) == '*' || At(p) == '/' ? PrecedenceMultiplicative : PrecedenceAdditive;
+    split.Code = answer.Code;
+    return true;
 }
 
-bool TRecognizer::FindBinary(int start, int length, TSplit& split)
+std::optional<std::uint8_t> TRecognizer::FindBinary(int start, int length, std::uint8_t& code)
 {
     const int last = start + length - 1;
     for (int p = start; p <= last; ++p) {
-        std::uint8_t precedence, code;
+        std::uint8_t precedence;
         switch (At(p)) {
         case '+': precedence = PrecedenceAdditive, code = opAdd; break;
         case '-': precedence = PrecedenceAdditive, code = opSub; break;
@@ -348,15 +374,9 @@ bool TRecognizer::FindBinary(int start, int length, TSplit& split)
             continue;
         if (code == opPower)
             code = PowerCode(rightStart, rightLength);
-        split.LeftStart = static_cast<std::uint8_t>(start);
-        split.LeftLen = static_cast<std::uint8_t>(leftLength);
-        split.RightStart = static_cast<std::uint8_t>(rightStart);
-        split.RightLen = static_cast<std::uint8_t>(rightLength);
-        split.Precedence = precedence;
-        split.Code = code;
-        return true;
+        return static_cast<std::uint8_t>(leftLength);
     }
-    return false;
+    return std::nullopt;
 }
 
 // What a non-empty range can be as an operand of a binary operator, found once per range: one of the
@@ -365,17 +385,15 @@ bool TRecognizer::FindBinary(int start, int length, TSplit& split)
 // this one byte, which keeps the split scan of long chains quick.
 std::uint8_t TRecognizer::OperandClass(int start, int length)
 {
-    std::uint8_t& known = operandClasses_[static_cast<std::size_t>(start * (length_ + 1) + length)];
+    std::uint8_t& known = operandClasses_(start, length);
     if (known & ClassKnown)
         return known;
     std::uint8_t found = ClassKnown;
     if (MayBeForm(start, length) && IsBalanced(start, length)) {
         std::uint16_t index;
-        long double value;
-        TRecognition inner;
         TSplit split;
-        if (IsVariable(start, length, index) || IsConstant(start, length, value) || IsParameter(start, length, index)
-            || IsParenthesised(start, length, inner) || IsOneArgCall(start, length, split)
+        if (IsVariable(start, length, index) || IsConstant(start, length) || IsParameter(start, length, index)
+            || IsParenthesised(start, length) || IsOneArgCall(start, length, split)
             || IsTwoArgCall(start, length, split)) {
             found |= ClassSimple;
         } else {

@@ -2,6 +2,11 @@
 // functions of Recognizer.h hand their calls to TRecognizer::Current(); the rules call each other
 // directly, so that the check of the globals is made once per outside call, not once per test.
 // Recognizer.cpp holds the rules of the core forms, FunctionCalls.cpp those of the calls.
+//
+// An answer is kept in a byte or three per range: whether the range has the form, and just enough
+// to rebuild the outputs (where the split is, which word). The tables hold one entry per range of
+// the current text and are cleared for every text; small entries keep that clearing, and the
+// first touch of the memory, cheap even for 255 characters.
 #pragma once
 
 #include "formula/Parsglb.h"
@@ -9,10 +14,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string_view>
-#include <new>
-#include <type_traits>
 #include <vector>
 
 // Operand ranges, code and precedence as the binary, negation and call tests report them.
@@ -25,65 +28,39 @@ struct TSplit {
     std::uint8_t Code = 0;
 };
 
-// The remembered answers of one test, one entry per range. An entry counts only when it carries the
-// current generation, so forgetting everything is a matter of counting up. The entries come from
-// calloc: zero is "never", and pages that no range reaches are never touched.
-template <typename TOutput>
-class TMemo {
+// One T per range (start, length) of a text, start from 1 to length + 1 (an empty range may start
+// just past the end), all T{} after Reset.
+template <typename T>
+class TRangeTable {
 public:
-    struct TEntry {
-        std::uint32_t Generation;
-        bool Ok;
-        TOutput Out;
-    };
-    static_assert(std::is_trivially_copyable_v<TEntry>);
-
-    TMemo() = default;
-    ~TMemo() { std::free(entries_); }
-    TMemo(const TMemo&) = delete;
-    TMemo& operator=(const TMemo&) = delete;
-
-    void Size(int textLength)
+    void Reset(int textLength)
     {
-        // Starts run from 1 to textLength + 1 (an empty range may start just past the end).
         stride_ = textLength + 1;
-        const std::size_t needed = static_cast<std::size_t>(stride_ + 1) * static_cast<std::size_t>(stride_);
-        if (capacity_ < needed) {
-            void* grown = std::calloc(needed, sizeof(TEntry));
-            if (grown == nullptr)
-                throw std::bad_alloc();
-            std::free(entries_);
-            entries_ = static_cast<TEntry*>(grown);
-            capacity_ = needed;
-        }
+        cells_.assign(static_cast<std::size_t>(stride_ + 1) * static_cast<std::size_t>(stride_), T {});
     }
-    void Clear()
-    {
-        for (std::size_t i = 0; i < capacity_; ++i)
-            entries_[i].Generation = 0;
-    }
-    TEntry& At(int start, int length) { return entries_[static_cast<std::size_t>(start * stride_ + length)]; }
+    T& operator()(int start, int length) { return cells_[static_cast<std::size_t>(start * stride_ + length)]; }
+    const T& operator()(int start, int length) const { return cells_[static_cast<std::size_t>(start * stride_ + length)]; }
 
 private:
     int stride_ = 1;
-    std::size_t capacity_ = 0;
-    TEntry* entries_ = nullptr;
+    std::vector<T> cells_;
 };
 
-// Looks the answer up, or finds it with `find` and keeps it for the rest of the generation. The
-// entry stays where it is while `find` runs: the tables are sized before recognition starts.
-template <typename TOutput, typename TFind>
-bool Remembered(TMemo<TOutput>& memo, std::uint32_t generation, int start, int length, TOutput& out, TFind find)
+// A remembered answer in one byte: 0 not yet known, 1 no, 2 + payload yes.
+using TAnswer = std::uint8_t;
+
+// Looks the answer up, or finds it with `find` (which gives the payload, or nothing for no) and
+// keeps it. The entry stays where it is while `find` runs: tables are sized before recognition.
+template <typename TFind>
+std::optional<std::uint8_t> Remembered(TAnswer& answer, TFind find)
 {
-    auto& entry = memo.At(start, length);
-    if (entry.Generation != generation) {
-        TOutput found {};
-        entry.Ok = find(found);
-        entry.Out = found;
-        entry.Generation = generation;
+    if (answer == 0) {
+        const std::optional<std::uint8_t> found = find();
+        answer = found ? static_cast<TAnswer>(*found + 2) : 1;
     }
-    out = entry.Out;
-    return entry.Ok;
+    if (answer == 1)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(answer - 2);
 }
 
 class TRecognizer {
@@ -95,9 +72,14 @@ public:
     // Whether (start, length) lies inside the current text (length 0 included).
     bool InText(int start, int length) const { return start >= 1 && length >= 0 && start + length - 1 <= length_; }
 
+    // The tests. Those with outputs rebuild them from the remembered answers; the plain ones only
+    // say yes or no, which is all that most callers need.
+    bool IsRecognised(int start, int length);
     bool Recognize(int start, int length, TRecognition& result);
     bool IsBalanced(int start, int length) const;
+    bool IsParenthesised(int start, int length);
     bool IsParenthesised(int start, int length, TRecognition& result);
+    bool IsConstant(int start, int length);
     bool IsConstant(int start, int length, long double& value);
     bool IsVariable(int start, int length, std::uint16_t& varIndex) const;
     bool IsParameter(int start, int length, std::uint16_t& parIndex) const;
@@ -109,15 +91,17 @@ public:
     bool SplitAtComma(int start, int length, TSplit& arguments);
 
 private:
+    // A binary split: the operator's offset from the start of the range and the code it gives.
+    struct TBinaryAnswer {
+        TAnswer Answer = 0;
+        std::uint8_t Code = 0;
+    };
+
     static constexpr std::uint8_t ClassKnown = 0x80;
     static constexpr std::uint8_t ClassSimple = 0x01;
     static constexpr std::uint8_t ClassNegation = 0x02;
     static constexpr int ClassPrecedenceShift = 2;
     static constexpr std::uint8_t ClassPrecedenceMask = 0x0C;
-
-    struct TConstant {
-        long double Value = 0;
-    };
 
     bool Matches() const;
     void Begin();
@@ -132,38 +116,40 @@ private:
         return canStart_[static_cast<unsigned char>(At(start))] && canEnd_[static_cast<unsigned char>(At(start + length - 1))];
     }
 
-    // The rules themselves; the public methods above remember what these find.
-    bool FindRecognition(int start, int length, TRecognition& result);
+    // The rules themselves; the tests above remember what these find.
+    bool FindRecognition(int start, int length);
+    bool DescribeRecognition(int start, int length, TRecognition& result);
     bool ReadConstant(int start, int length, long double& value) const;
-    bool FindNegation(int start, int length, TSplit& operand);
-    bool FindBinary(int start, int length, TSplit& split);
-    bool FindOneArgCall(int start, int length, TSplit& call);
-    bool FindTwoArgCall(int start, int length, TSplit& call);
-    bool FindCommaSplit(int start, int length, TSplit& arguments);
+    std::optional<std::uint8_t> FindNegation(int start, int length);
+    std::optional<std::uint8_t> FindBinary(int start, int length, std::uint8_t& code);
+    std::optional<std::uint8_t> FindOneArgCall(int start, int length);
+    std::optional<std::uint8_t> FindTwoArgCall(int start, int length);
+    std::optional<std::uint8_t> FindCommaSplit(int start, int length);
     std::uint8_t OperandClass(int start, int length);
     bool IsLeftOperand(int start, int length, std::uint8_t precedence);
     bool IsRightOperand(int start, int length, std::uint8_t precedence);
     std::uint8_t PowerCode(int rightStart, int rightLength);
 
     // What the answers below were found for.
+    bool begun_ = false;
     TFormulaString text_;
     TVarString varLetters_;
     TParString parLetters_;
     char separator_ = '.';
     int length_ = 0;
 
-    std::uint32_t generation_ = 0;
-    std::vector<std::uint8_t> balanced_; // [start * (length_ + 1) + length]
-    std::vector<std::uint8_t> operandClasses_; // [start * (length_ + 1) + length], 0 = not yet known
     std::array<bool, 256> canStart_ {};
     std::array<bool, 256> canEnd_ {};
-    std::vector<int> operators_;          // [p]: operator characters at positions 1 .. p
-    std::vector<int> commas_;             // [p]: commas at positions 1 .. p
-    TMemo<TRecognition> recognitions_;
-    TMemo<TConstant> constants_;
-    TMemo<TSplit> negations_;
-    TMemo<TSplit> binaries_;
-    TMemo<TSplit> oneArgCalls_;
-    TMemo<TSplit> twoArgCalls_;
-    TMemo<TSplit> commaSplits_;
+    std::vector<int> operators_; // [p]: operator characters at positions 1 .. p
+    std::vector<int> commas_;    // [p]: commas at positions 1 .. p
+
+    TRangeTable<std::uint8_t> balanced_;
+    TRangeTable<std::uint8_t> operandClasses_; // 0 = not yet known
+    TRangeTable<TAnswer> recognitions_;
+    TRangeTable<TAnswer> constants_;
+    TRangeTable<TAnswer> negations_;   // payload 0: "-" operand, 1: "-(" operand ")"
+    TRangeTable<TBinaryAnswer> binaries_; // payload: offset of the operator
+    TRangeTable<TAnswer> oneArgCalls_; // payload: the word's place in its table
+    TRangeTable<TAnswer> twoArgCalls_; // payload: the word's place in its table
+    TRangeTable<TAnswer> commaSplits_; // payload: offset of the comma
 };
