@@ -114,6 +114,8 @@ const std::vector<std::pair<std::string, std::string>> CompileCases = {
     { "chain+-x*x", Repeat("x", "+-x*x") },
     { "chain+-1e-1*x", Repeat("x", "+-1e-1*x") },
     { "chain*x^x", Repeat("x", "*x^x") },
+    { "chain*.", Repeat("x", "*.") },
+    { "chain++.", Repeat("x", "++.") },
     { "chain,", Repeat("max(x", ",x", ")") },
     { "parentheses", Nest("(", "x", ")") },
     { "negations", Nest("-(", "x", ")") },
