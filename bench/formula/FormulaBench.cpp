@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,14 +13,23 @@
 
 namespace {
 
+// The points of a 1024 x 1024 grid in [-1, 1), as doubles that the call widens to extended and a
+// result rounded to double, the way the surface build samples F.
+struct TGridWalk {
+    std::uint32_t i = 0;
+    double X() const { return -1 + (i & 1023u) * (2.0 / 1024); }
+    double Y() const { return -1 + ((i >> 10) & 1023u) * (2.0 / 1024); }
+    void Next() { ++i; }
+};
+
 void EvalStartupFormula(benchmark::State& state)
 {
     TExpress e;
     e.SetExpression("x^2+y^2+z^2-1");
-    long double x = -1, y = -0.5L, z = 0.25L;
+    TGridWalk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(e.Eval(x, y, z));
-        x += 0.001L;
+        benchmark::DoNotOptimize(static_cast<double>(e.Eval(p.X(), p.Y(), 0.25)));
+        p.Next();
     }
 }
 BENCHMARK(EvalStartupFormula);
@@ -28,10 +38,10 @@ void EvaluateCompiledStartupFormula(benchmark::State& state)
 {
     bool error = false;
     TCompiledFormula f("x^2+y^2+z^2-1", "xyz", "abcdef", error);
-    long double x = -1;
+    TGridWalk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.Evaluate(x, 0.5L, 0.25L));
-        x += 0.001L;
+        benchmark::DoNotOptimize(static_cast<double>(f.Evaluate(p.X(), p.Y(), 0.25)));
+        p.Next();
     }
 }
 BENCHMARK(EvaluateCompiledStartupFormula);
@@ -40,10 +50,10 @@ void DerivXStartupFormula(benchmark::State& state)
 {
     TExpress e;
     e.SetExpression("x^2+y^2+z^2-1");
-    double x = -1;
+    TGridWalk p;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(e.DerivX(x, 0.5, 0.25));
-        x += 0.001;
+        benchmark::DoNotOptimize(e.DerivX(p.X(), p.Y(), 0.25));
+        p.Next();
     }
 }
 BENCHMARK(DerivXStartupFormula);
