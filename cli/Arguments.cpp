@@ -1,0 +1,84 @@
+#include "cli/Arguments.h"
+
+#include "cli/Gallery.h"
+#include "cli/StartupValues.h"
+#include "runtime/Convert.h"
+
+#include <cctype>
+
+const std::string& TArguments::Value(const std::string& option)
+{
+    if (Done())
+        throw EUsage("option " + option + " needs a value");
+    return Next();
+}
+
+bool TArguments::IsOption(const std::string& word)
+{
+    return word.size() >= 2 && word[0] == '-' && (word[1] == '-' || std::isalpha(static_cast<unsigned char>(word[1])));
+}
+
+bool TSurfaceOptions::Take(const std::string& option, TArguments& arguments, bool withBox)
+{
+    if (option == "--formula") {
+        func_ = arguments.Value(option);
+        return true;
+    }
+    if (option == "--example") {
+        example_ = arguments.Value(option);
+        if (FindGalleryEntry(*example_) == nullptr)
+            throw EUsage("there is no example '" + *example_ + "' (superficies-cli gallery lists them)");
+        return true;
+    }
+    if (option == "--param") {
+        const std::string& assignment = arguments.Value(option);
+        if (assignment.size() < 3 || assignment[0] < 'a' || assignment[0] > 'f' || assignment[1] != '=')
+            throw EUsage("--param wants L=VALUE with L one of a to f, not '" + assignment + "'");
+        params_.emplace_back(assignment[0] - 'a', assignment.substr(2));
+        return true;
+    }
+    if (!withBox)
+        return false;
+    const char* const axes[] = { "--x", "--y", "--z" };
+    for (int axis = 0; axis < 3; ++axis)
+        if (option == axes[axis]) {
+            bounds_[2 * axis] = arguments.Value(option);
+            bounds_[2 * axis + 1] = arguments.Value(option);
+            return true;
+        }
+    if (option == "--density") {
+        for (auto& density : densities_)
+            density = arguments.Value(option);
+        return true;
+    }
+    return false;
+}
+
+TSurfaceTexts TSurfaceOptions::Texts() const
+{
+    TSurfaceTexts texts { Startup::Min, Startup::Max, Startup::Min, Startup::Max, Startup::Min, Startup::Max,
+        Startup::Density, Startup::Density, Startup::Density, Startup::Func };
+    if (example_) {
+        const TGalleryEntry& e = *FindGalleryEntry(*example_);
+        texts = { e.XMin, e.XMax, e.YMin, e.YMax, e.ZMin, e.ZMax, e.DensidadX, e.DensidadY, e.DensidadZ, e.Func };
+    }
+    std::string* const bounds[] = { &texts.XMin, &texts.XMax, &texts.YMin, &texts.YMax, &texts.ZMin, &texts.ZMax };
+    for (int i = 0; i < 6; ++i)
+        if (bounds_[i])
+            *bounds[i] = *bounds_[i];
+    std::string* const densities[] = { &texts.DensidadX, &texts.DensidadY, &texts.DensidadZ };
+    for (int i = 0; i < 3; ++i)
+        if (densities_[i])
+            *densities[i] = *densities_[i];
+    if (func_)
+        texts.Func = *func_;
+    return texts;
+}
+
+std::array<long double, 6> TSurfaceOptions::ParamValues() const
+{
+    std::array<long double, 6> values { 1.0L, 1.0L, 1.0L, 1.0L, 1.0L, 1.0L };
+    for (const auto& [index, text] : params_)
+        values[index] = StrToFloat(text);
+    return values;
+}

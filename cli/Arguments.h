@@ -1,0 +1,65 @@
+// The command line, read one word at a time, and the options that every building command shares.
+#pragma once
+
+#include "surface/SurfaceModel.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A command line that does not follow the command's grammar: exit status 2.
+class EUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TArguments {
+public:
+    explicit TArguments(std::vector<std::string> words) : words_(std::move(words)) {}
+
+    bool Done() const { return next_ == words_.size(); }
+    const std::string& Next() { return words_.at(next_++); }
+    // The word after `option`, taken as it is (it may begin with "-": a bound of -1).
+    const std::string& Value(const std::string& option);
+
+    // An option word rather than a value: "-" then a letter or another "-".
+    static bool IsOption(const std::string& word);
+
+private:
+    std::vector<std::string> words_;
+    std::size_t next_ = 0;
+};
+
+// The options that describe a surface: the formula, the box, the densities, the parameters and a
+// gallery example to start from. The texts go to the build as they were typed.
+class TSurfaceOptions {
+public:
+    // Takes `option` and its values if it is one of these; false otherwise. With `withBox` false only
+    // --formula, --param and --example are taken.
+    bool Take(const std::string& option, TArguments& arguments, bool withBox = true);
+
+    // The window's start-up texts, replaced by the example's and then by every option given.
+    TSurfaceTexts Texts() const;
+
+    // Parameters a to f: 1.0 unless given, each text read as a number in the user's notation
+    // (EConvertError otherwise).
+    std::array<long double, 6> ParamValues() const;
+
+    static constexpr const char* Help =
+        "  --formula TEXT       F(x,y,z) (default x^2+y^2+z^2-1)\n"
+        "  --x MIN MAX          bounds of x (default -1 1); also --y, --z\n"
+        "  --density NX NY NZ   cells along x, y and z (default 50 50 50)\n"
+        "  --param L=VALUE      the value of parameter L, a to f (default 1); repeatable\n"
+        "  --example NAME       formula, bounds and densities of a gallery surface; options given\n"
+        "                       as well take precedence\n";
+
+private:
+    std::optional<std::string> func_;
+    std::optional<std::string> bounds_[6]; // XMin, XMax, YMin, YMax, ZMin, ZMax
+    std::optional<std::string> densities_[3];
+    std::vector<std::pair<int, std::string>> params_;
+    std::optional<std::string> example_;
+};

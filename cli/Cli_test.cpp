@@ -1,0 +1,377 @@
+// The program as a user runs it: its files read back by independent readers (assimp, admesh) and
+// against the build in this process, the exact values of `eval` against arithmetic typed here, and
+// every input and usage failure with its message, its exit status and no file written.
+#include "cli/CliTesting.h"
+#include "cli/ExtendedBits.h"
+#include "cli/Gallery.h"
+#include "runtime/Fpu.h"
+#include "surface/SurfaceModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// A number of the JSON summary; NaN when the key is missing.
+double JsonNumber(const std::string& json, const std::string& key)
+{
+    std::smatch match;
+    if (!std::regex_search(json, match, std::regex("\"" + key + "\":(-?[0-9.eE+-]+)")))
+        return std::nan("");
+    return std::stod(match[1]);
+}
+
+// The number after `label` on its line of a reader's report; -1 when the line is missing.
+double ReportedNumber(const std::string& report, const std::string& label)
+{
+    std::smatch match;
+    if (!std::regex_search(report, match, std::regex(label + R"(\s*:?\s*(-?[0-9.]+))")))
+        return -1;
+    return std::stod(match[1]);
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetFpuControlWord(ExtendedControlWord); }
+    TScratchFolder folder;
+};
+
+// --- exports ---
+
+TEST_F(CliTest, MeshFilesAreReadBackWithTheirTriangleCountByAssimp)
+{
+    for (const char* name : { "sphere.obj", "sphere.ply", "sphere.stl", "SPHERE.STL" }) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        const TRun run = RunCli({ "mesh", "--density", "30", "30", "30", "--json", "-o", path });
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const double faces = JsonNumber(run.Out, "meshTriangles");
+        ASSERT_GT(faces, 1000);
+        const TRun assimp = RunProgram("assimp", { "info", path });
+        ASSERT_EQ(assimp.Status, 0) << assimp.Err;
+        EXPECT_EQ(ReportedNumber(assimp.Out, "Faces"), faces) << assimp.Out;
+        if (std::strstr(name, ".obj") != nullptr) {
+            EXPECT_EQ(ReportedNumber(assimp.Out, "Vertices"), JsonNumber(run.Out, "distinctVertices"));
+        }
+    }
+}
+
+TEST_F(CliTest, StlIsAClosedSolidForAdmeshWithOurVolume)
+{
+    const std::string path = (folder / "torus.stl").string();
+    const TRun run = RunCli({ "mesh", "--example", "torus", "--json", "-o", path });
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TRun admesh = RunProgram("admesh", { path });
+    ASSERT_EQ(admesh.Status, 0) << admesh.Err;
+    const std::string& report = admesh.Out;
+    EXPECT_EQ(ReportedNumber(report, "Number of facets"), JsonNumber(run.Out, "meshTriangles")) << report;
+    // Closed and consistently wound, with facet normals that agree with the winding.
+    EXPECT_EQ(ReportedNumber(report, "Facets with 1 disconnected edge"), 0) << report;
+    EXPECT_EQ(ReportedNumber(report, "Total disconnected facets"), 0) << report;
+    EXPECT_EQ(ReportedNumber(report, "Backwards edges"), 0) << report;
+    EXPECT_EQ(ReportedNumber(report, "Normals fixed"), 0) << report;
+    EXPECT_EQ(ReportedNumber(report, "Number of parts"), 1) << report;
+    // The torus of radii 0.8 and 0.4 holds 2π²·0.8·0.16; admesh sums in floats.
+    const double volume = JsonNumber(run.Out, "volume");
+    EXPECT_NEAR(ReportedNumber(report, "Volume"), volume, 1e-4 * volume);
+    EXPECT_NEAR(volume, 2 * std::numbers::pi * std::numbers::pi * 0.8 * 0.16, 0.01 * volume);
+}
+
+TEST_F(CliTest, RawFileIsTheTriangleListByteForByte)
+{
+    const std::string path = (folder / "sphere.raw").string();
+    const TRun run = RunCli({ "mesh", "--json", "-o", path });
+    ASSERT_EQ(run.Status, 0) << run.Err;
+
+    // The window's start-up values, built here.
+    TSurfaceModel model;
+    model.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", "50", "50", "50", "x^2+y^2+z^2-1" });
+    ASSERT_GT(model.Triangles.size(), 0u);
+    const std::string raw = ReadFile(path);
+    ASSERT_EQ(raw.size(), model.Triangles.size() * 18 * sizeof(double));
+    EXPECT_EQ(std::memcmp(raw.data(), model.Triangles.data(), raw.size()), 0);
+    EXPECT_EQ(JsonNumber(run.Out, "triangles"), static_cast<double>(model.Triangles.size()));
+    // Degenerate triangles are in the raw list but not in the welded mesh.
+    EXPECT_GT(JsonNumber(run.Out, "degenerateDropped"), 0);
+}
+
+TEST_F(CliTest, ObjHasUnitNormalsForEveryVertexAndValidFaces)
+{
+    const std::string path = (folder / "cayley.obj").string();
+    const TRun run = RunCli({ "mesh", "--example", "cayley-cubic", "--json", "-o", path });
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::istringstream obj(ReadFile(path));
+    std::string line;
+    std::size_t vertices = 0, normals = 0, faces = 0, notUnit = 0, badFaces = 0;
+    while (std::getline(obj, line)) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "v") {
+            ++vertices;
+        } else if (keyword == "vn") {
+            double x, y, z;
+            words >> x >> y >> z;
+            ++normals;
+            if (std::abs(std::sqrt(x * x + y * y + z * z) - 1) > 1e-12)
+                ++notUnit;
+        } else if (keyword == "f") {
+            ++faces;
+            std::string corner;
+            while (words >> corner) {
+                const std::size_t slashes = corner.find("//");
+                const long v = std::stol(corner.substr(0, slashes));
+                const long n = std::stol(corner.substr(slashes + 2));
+                if (v != n || v < 1 || static_cast<std::size_t>(v) > vertices)
+                    ++badFaces;
+            }
+        }
+    }
+    EXPECT_EQ(vertices, normals);
+    EXPECT_EQ(static_cast<double>(vertices), JsonNumber(run.Out, "distinctVertices"));
+    EXPECT_EQ(static_cast<double>(faces), JsonNumber(run.Out, "meshTriangles"));
+    // The cubic's four conical points have a zero gradient: their normals come from their faces.
+    EXPECT_EQ(notUnit, 0u);
+    EXPECT_EQ(badFaces, 0u);
+}
+
+TEST_F(CliTest, ParametersAndExplicitOptionsShapeTheSurface)
+{
+    const double pi = std::numbers::pi;
+    struct Row {
+        std::vector<std::string> options;
+        double area; // of the exact surface
+    };
+    const Row rows[] = {
+        { {}, 4 * pi },
+        // a sphere of radius 1/2 through a parameter
+        { { "--formula", "x^2+y^2+z^2-a", "--param", "a=0.25" }, pi },
+        { { "--formula", "x^2+y^2+z^2-a*b", "--param", "a=0.5", "--param", "b=0.5" }, pi },
+        // an option given with --example wins over the example's
+        { { "--example", "torus", "--formula", "x^2+y^2+z^2-0.25" }, pi },
+        // a density of 0: no cells that way, no surface, no message
+        { { "--density", "0", "50", "50" }, 0 },
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments { "mesh", "--json" };
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const TRun run = RunCli(arguments);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NEAR(JsonNumber(run.Out, "area"), row.area, 0.01 * row.area);
+    }
+}
+
+// --- eval ---
+
+struct TEvalRow {
+    const char* formula;
+    std::vector<std::string> params;
+    long double x, y, z;
+    std::function<long double(long double, long double, long double)> F; // as the engine groups it
+};
+
+TEST_F(CliTest, EvalHexGivesTheBitsOfArithmeticTypedHere)
+{
+    const TEvalRow rows[] = {
+        { "x^2+y^2+z^2-1", {}, 1, 0, 0, [](long double x, long double y, long double z) { return x * x + y * y + z * z - 1; } },
+        { "x^2+y^2+z^2-1", {}, 0.25, -0.75, 1.5,
+            [](long double x, long double y, long double z) { return x * x + y * y + z * z - 1; } },
+        { "x*y-z/3", {}, -1.125, 0.5, 0.0625, [](long double x, long double y, long double z) { return x * y - z / 3; } },
+        { "sqrt(x^2+y^2)-0.5", {}, 0.25, -0.75, 1.5,
+            [](long double x, long double y, long double) { return std::sqrt(x * x + y * y) - 0.5L; } },
+        { "a*x^3+b", { "a=2.5", "b=-1" }, -1.125, 0.5, 0.0625,
+            [](long double x, long double, long double) { return 2.5L * (x * x * x) + -1.0L; } },
+        { "(x-0.1)^2*(y+z)", {}, 0.25, -0.75, 1.5,
+            [](long double x, long double y, long double z) { return (x - 0.1L) * (x - 0.1L) * (y + z); } },
+        // division by zero gives 0 at x = 1, and a huge slope beside it
+        { "1/(x-1)", {}, 1, 0, 0,
+            [](long double x, long double, long double) { return x - 1 == 0 ? 0.0L : 1 / (x - 1); } },
+    };
+    const double h = 1e-5;
+    for (const TEvalRow& row : rows) {
+        std::vector<std::string> arguments { "eval", "--formula", row.formula };
+        for (const std::string& p : row.params) {
+            arguments.push_back("--param");
+            arguments.push_back(p);
+        }
+        std::ostringstream point;
+        point.precision(20);
+        for (long double c : { row.x, row.y, row.z }) {
+            point.str("");
+            point << static_cast<double>(c);
+            arguments.push_back(point.str());
+        }
+        arguments.push_back("--hex");
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const TRun run = RunCli(arguments);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+
+        const long double x = row.x, y = row.y, z = row.z;
+        const long double f = row.F(x, y, z);
+        const double dx = static_cast<double>((row.F(x + h, y, z) - f) / h);
+        const double dy = static_cast<double>((row.F(x, y + h, z) - f) / h);
+        const double dz = static_cast<double>((row.F(x, y, z + h) - f) / h);
+        EXPECT_EQ(run.Out, "F      " + ExtendedHex(f) + "\ndF/dx  " + DoubleHex(dx) + "\ndF/dy  " + DoubleHex(dy)
+                + "\ndF/dz  " + DoubleHex(dz) + "\n");
+    }
+}
+
+TEST_F(CliTest, EvalDecimalShowsEnoughDigitsToGiveTheValueBack)
+{
+    const TRun run = RunCli({ "eval", "--formula", "x/3", "1", "0", "0" });
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::istringstream lines(run.Out);
+    std::string label, value;
+    lines >> label >> value;
+    EXPECT_EQ(label, "F");
+    EXPECT_EQ(std::strtold(value.c_str(), nullptr), 1.0L / 3);
+    lines >> label >> value;
+    EXPECT_EQ(label, "dF/dx");
+    EXPECT_EQ(std::strtod(value.c_str(), nullptr), static_cast<double>(((1 + 1e-5L) / 3 - 1.0L / 3) / 1e-5));
+}
+
+// --- failures ---
+
+TEST_F(CliTest, BadInputGivesTheWindowsMessageStatusOneAndLeavesTheOutputAlone)
+{
+    struct Row {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Row rows[] = {
+        { { "--x", "abc", "1" }, "'abc' is not a valid floating point value" },
+        { { "--x", "-1", "1,5" }, "'1,5' is not a valid floating point value" },
+        { { "--y", "-1", "" }, "'' is not a valid floating point value" },
+        { { "--z", "low", "1" }, "'low' is not a valid floating point value" },
+        { { "--formula", "x^" }, "Error in Expression" },
+        { { "--formula", "sin x" }, "Error in Expression" },
+        { { "--density", "1.5", "50", "50" }, "'1.5' is not a valid integer value" },
+        { { "--density", "50", "50", "many" }, "'many' is not a valid integer value" },
+        { { "--density", "-5", "50", "50" }, "Range check error" },
+        { { "--density", "100000", "100000", "100000" }, "Out of memory" },
+        { { "--param", "c=zz" }, "'zz' is not a valid floating point value" },
+        // the first failing step wins: bounds, then the formula, then the densities
+        { { "--x", "abc", "1", "--formula", "x^" }, "'abc' is not a valid floating point value" },
+        { { "--formula", "x^", "--density", "1.5", "50", "50" }, "Error in Expression" },
+    };
+    for (const char* file : { "out.stl", "out.obj", "out.png" }) {
+        const bool png = std::strstr(file, ".png") != nullptr;
+        for (const Row& row : rows) {
+            std::vector<std::string> arguments { png ? "png" : "mesh", "-o", (folder / file).string() };
+            arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+            SCOPED_TRACE(::testing::PrintToString(arguments));
+            WriteFile(folder / file, "what was there before");
+            const TRun run = RunCli(arguments);
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Err, row.message + "\n");
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(ReadFile(folder / file), "what was there before");
+            EXPECT_EQ(folder.Files(), std::vector<std::string> { file });
+        }
+        std::filesystem::remove(folder / file);
+    }
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAnInputError)
+{
+    const std::string path = (folder / "missing" / "sphere.stl").string();
+    const TRun run = RunCli({ "mesh", "--density", "5", "5", "5", "-o", path });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Cannot write '" + path + "': No such file or directory\n");
+}
+
+TEST_F(CliTest, PngViewValuesAreCheckedAsInput)
+{
+    const std::string path = (folder / "view.png").string();
+    struct Row {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Row rows[] = {
+        { { "--size", "0", "100" }, "The picture size must be 1 to 16384 pixels each way" },
+        { { "--size", "100", "99999" }, "The picture size must be 1 to 16384 pixels each way" },
+        { { "--size", "wide", "100" }, "'wide' is not a valid integer value" },
+        { { "--angle-x", "north" }, "'north' is not a valid floating point value" },
+        { { "--distance", "far" }, "'far' is not a valid floating point value" },
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments { "png", "-o", path };
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const TRun run = RunCli(arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, row.message + "\n");
+        EXPECT_TRUE(folder.Files().empty());
+    }
+}
+
+TEST_F(CliTest, UsageErrorsGiveStatusTwoAndWriteNothing)
+{
+    const std::string out = (folder / "out.stl").string();
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        { "draw" },
+        { "mesh", "--bogus", "-o", out },
+        { "mesh", "-o", out, "--x", "1" },
+        { "mesh", "-o", out, "--density", "5", "5" },
+        { "mesh", "-o", (folder / "out.txt").string() },
+        { "mesh", "-o", (folder / "out").string() },
+        { "mesh", "-o", out, "--param", "g=1" },
+        { "mesh", "-o", out, "--param", "a" },
+        { "mesh", "-o", out, "--example", "teapot" },
+        { "mesh", "-o", out, "stray" },
+        { "eval", "1", "2" },
+        { "eval", "1", "2", "3", "4" },
+        { "eval", "--x", "-1", "1", "1", "2", "3" },
+        { "png", "--size", "10", "10" },
+        { "gallery", "extra" },
+    };
+    for (const auto& arguments : rows) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const TRun run = RunCli(arguments);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err, "");
+        EXPECT_TRUE(folder.Files().empty());
+    }
+}
+
+TEST_F(CliTest, EveryCommandHasHelp)
+{
+    for (const char* command : { "mesh", "eval", "png", "gallery" }) {
+        SCOPED_TRACE(command);
+        const TRun run = RunCli({ command, "--help" });
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out.rfind(std::string("usage: superficies-cli ") + command, 0), 0u) << run.Out;
+        EXPECT_EQ(run.Err, "");
+    }
+    EXPECT_EQ(RunCli({ "--help" }).Status, 0);
+}
+
+// --- gallery ---
+
+TEST_F(CliTest, GalleryListsADozenSurfacesAndEachBuildsWithItsOwnBox)
+{
+    const TRun list = RunCli({ "gallery" });
+    ASSERT_EQ(list.Status, 0);
+    ASSERT_EQ(Gallery().size(), 12u);
+    for (const TGalleryEntry& entry : Gallery()) {
+        SCOPED_TRACE(entry.Name);
+        EXPECT_NE(list.Out.find(std::string(entry.Name) + ": "), std::string::npos);
+        EXPECT_NE(list.Out.find(std::string("'") + entry.Func + "'"), std::string::npos);
+        const TRun run = RunCli({ "mesh", "--example", entry.Name, "--json" });
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_GT(JsonNumber(run.Out, "meshTriangles"), 2000);
+        EXPECT_EQ(JsonNumber(run.Out, "nonFiniteDropped"), 0);
+        EXPECT_GT(JsonNumber(run.Out, "area"), 0.5);
+    }
+}
+
+} // namespace

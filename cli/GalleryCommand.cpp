@@ -1,0 +1,32 @@
+#include "cli/Commands.h"
+
+#include "cli/Gallery.h"
+
+namespace {
+
+constexpr const char* Help =
+    "usage: superficies-cli gallery\n"
+    "Lists classic surfaces with a box and densities that show them well. Any command that builds\n"
+    "takes one with --example NAME, e.g.\n"
+    "  superficies-cli png --example torus -o torus.png\n";
+
+} // namespace
+
+int GalleryCommand(TArguments& arguments, std::ostream& out)
+{
+    while (!arguments.Done()) {
+        const std::string& word = arguments.Next();
+        if (word == "--help" || word == "-h") {
+            out << Help;
+            return 0;
+        }
+        Unexpected(word);
+    }
+    for (const TGalleryEntry& e : Gallery()) {
+        out << e.Name << ": " << e.Description << "\n"
+            << "  --formula '" << e.Func << "'\n"
+            << "  --x " << e.XMin << " " << e.XMax << " --y " << e.YMin << " " << e.YMax << " --z " << e.ZMin << " "
+            << e.ZMax << " --density " << e.DensidadX << " " << e.DensidadY << " " << e.DensidadZ << "\n";
+    }
+    return 0;
+}

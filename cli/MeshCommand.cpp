@@ -1,0 +1,111 @@
+#include "cli/Commands.h"
+
+#include "cli/MeshWriters.h"
+#include "cli/OutputFile.h"
+#include "cli/ProgressBar.h"
+#include "cli/Summary.h"
+
+#include <chrono>
+#include <iostream>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* Help =
+    "usage: superficies-cli mesh [options] [-o FILE] [--json]\n"
+    "Builds the surface F = 0 as the window's \"Activa\" does and prints its measures: triangles,\n"
+    "distinct vertices, area, enclosed volume, bounding box and the time of each phase.\n"
+    "\n"
+    "%s"
+    "  -o FILE              write the mesh; the extension names the format:\n"
+    "                       .obj (welded vertices with normals), .ply (binary), .stl (binary),\n"
+    "                       .raw (the triangle list as in memory: 18 little-endian doubles a\n"
+    "                       triangle: vertices 0, 1, 2, then normals 0, 1, 2)\n"
+    "  --json               print the measures as one JSON object\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input (the window's message on standard error, no file written),\n"
+    "2 bad command line.\n";
+
+} // namespace
+
+void BuildShowingProgress(TSurfaceModel& model, const TSurfaceTexts& texts)
+{
+    if (!isatty(STDERR_FILENO)) {
+        model.BuildSurface(texts);
+        return;
+    }
+    TProgressBar bar(std::cerr);
+    model.Progress = [&bar](double fraction) { bar.Update(fraction); };
+    try {
+        model.BuildSurface(texts);
+    } catch (...) {
+        bar.Finish();
+        model.Progress = nullptr;
+        throw;
+    }
+    bar.Finish();
+    model.Progress = nullptr;
+}
+
+void Unexpected(const std::string& word)
+{
+    throw EUsage(TArguments::IsOption(word) ? "unknown option " + word : "unexpected argument '" + word + "'");
+}
+
+int MeshCommand(TArguments& arguments, std::ostream& out)
+{
+    TSurfaceOptions surface;
+    std::optional<std::string> output;
+    bool json = false;
+    while (!arguments.Done()) {
+        const std::string& word = arguments.Next();
+        if (word == "--help" || word == "-h") {
+            char help[4096];
+            std::snprintf(help, sizeof help, Help, TSurfaceOptions::Help);
+            out << help;
+            return 0;
+        }
+        if (surface.Take(word, arguments))
+            continue;
+        if (word == "-o")
+            output = arguments.Value(word);
+        else if (word == "--json")
+            json = true;
+        else
+            Unexpected(word);
+    }
+    std::optional<TMeshFormat> format;
+    if (output) {
+        format = MeshFormatOf(*output);
+        if (!format)
+            throw EUsage("'" + *output + "' does not end in .obj, .ply, .stl or .raw");
+    }
+
+    const TSurfaceTexts texts = surface.Texts();
+    TSurfaceModel model;
+    model.Params = surface.ParamValues();
+    BuildShowingProgress(model, texts);
+
+    const auto start = std::chrono::steady_clock::now();
+    const TWeldedMesh mesh = WeldTriangles(model.Triangles.data(), model.Triangles.size());
+    TSummary summary;
+    summary.Triangles = model.Triangles.size();
+    summary.Mesh = MeasureMesh(mesh);
+    summary.DegenerateDropped = mesh.DegenerateDropped;
+    summary.NonFiniteDropped = mesh.NonFiniteDropped;
+    summary.Times = model.LastBuildTimes;
+    if (output) {
+        TOutputFile file(*output);
+        switch (*format) {
+        case TMeshFormat::Obj: WriteObj(file.Stream(), mesh); break;
+        case TMeshFormat::Ply: WritePly(file.Stream(), mesh); break;
+        case TMeshFormat::Stl: WriteStl(file.Stream(), mesh); break;
+        case TMeshFormat::Raw: WriteRaw(file.Stream(), model.Triangles); break;
+        }
+        file.Commit();
+    }
+    summary.WriteSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out << (json ? SummaryJson(summary) : SummaryText(summary));
+    return 0;
+}

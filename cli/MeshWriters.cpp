@@ -1,0 +1,181 @@
+#include "cli/MeshWriters.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little,
+    "the binary formats are written straight from memory, which must be little-endian");
+
+namespace {
+
+// Shortest text that reads back as the same double.
+void AppendNumber(std::string& text, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text.append(buffer, result.ptr);
+}
+
+// Bytes on their way to the stream, a block at a time, so that a large mesh is never held twice.
+class TSink {
+public:
+    explicit TSink(std::ostream& out) : out_(out) { buffer_.reserve(Block + 256); }
+    ~TSink() { Flush(); }
+
+    template <typename T>
+    void Put(T value)
+    {
+        const char* p = reinterpret_cast<const char*>(&value);
+        buffer_.insert(buffer_.end(), p, p + sizeof value);
+    }
+    void Put(const std::string& text) { buffer_.insert(buffer_.end(), text.begin(), text.end()); }
+    void Put(const char* text) { Put(std::string(text)); }
+    // Call after each record: writes the block out once it is full.
+    void Check()
+    {
+        if (buffer_.size() >= Block)
+            Flush();
+    }
+    void Flush()
+    {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t Block = 1 << 16;
+    std::ostream& out_;
+    std::vector<char> buffer_;
+};
+
+} // namespace
+
+std::optional<TMeshFormat> MeshFormatOf(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::nullopt;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "obj")
+        return TMeshFormat::Obj;
+    if (extension == "ply")
+        return TMeshFormat::Ply;
+    if (extension == "stl")
+        return TMeshFormat::Stl;
+    if (extension == "raw")
+        return TMeshFormat::Raw;
+    return std::nullopt;
+}
+
+void WriteObj(std::ostream& out, const TWeldedMesh& mesh)
+{
+    std::string text = "# superficies-cli\n";
+    const auto flush = [&] {
+        if (text.size() >= (1 << 16)) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    };
+    const auto line = [&](const char* keyword, const TPoint3& p) {
+        text += keyword;
+        for (double c : p) {
+            text += ' ';
+            AppendNumber(text, c);
+        }
+        text += '\n';
+        flush();
+    };
+    for (const TPoint3& p : mesh.Positions)
+        line("v", p);
+    for (const TPoint3& n : mesh.Normals)
+        line("vn", n);
+    // OBJ counts from 1; a vertex and its normal share their number.
+    char buffer[16];
+    for (const auto& face : mesh.Faces) {
+        text += 'f';
+        for (std::uint32_t v : face) {
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, v + 1).ptr;
+            text += ' ';
+            text.append(buffer, end);
+            text += "//";
+            text.append(buffer, end);
+        }
+        text += '\n';
+        flush();
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void WritePly(std::ostream& out, const TWeldedMesh& mesh)
+{
+    const std::string header = "ply\n"
+                               "format binary_little_endian 1.0\n"
+                               "comment superficies-cli\n"
+                               "element vertex "
+        + std::to_string(mesh.Positions.size())
+        + "\n"
+          "property double x\nproperty double y\nproperty double z\n"
+          "property double nx\nproperty double ny\nproperty double nz\n"
+          "element face "
+        + std::to_string(mesh.Faces.size())
+        + "\n"
+          "property list uchar int vertex_indices\n"
+          "end_header\n";
+    TSink sink(out);
+    sink.Put(header);
+    for (std::size_t v = 0; v < mesh.Positions.size(); ++v) {
+        for (double c : mesh.Positions[v])
+            sink.Put(c);
+        for (double c : mesh.Normals[v])
+            sink.Put(c);
+        sink.Check();
+    }
+    for (const auto& face : mesh.Faces) {
+        sink.Put(static_cast<std::uint8_t>(3));
+        for (std::uint32_t v : face)
+            sink.Put(static_cast<std::int32_t>(v));
+        sink.Check();
+    }
+}
+
+void WriteStl(std::ostream& out, const TWeldedMesh& mesh)
+{
+    // The header must not begin with "solid", which would announce the text format.
+    char header[80] = {};
+    std::strncpy(header, "binary STL written by superficies-cli", sizeof header);
+    TSink sink(out);
+    for (char c : header)
+        sink.Put(c);
+    sink.Put(static_cast<std::uint32_t>(mesh.Faces.size()));
+    const auto narrowed = [](const TPoint3& p) {
+        return TPoint3 { static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]) };
+    };
+    for (const auto& face : mesh.Faces) {
+        // The normal of the corners as the file holds them, in floats: for a sliver the rounding
+        // can turn the face, and a reader checks the normal against the corners it reads.
+        const TPoint3 corners[3] = { narrowed(mesh.Positions[face[0]]), narrowed(mesh.Positions[face[1]]),
+            narrowed(mesh.Positions[face[2]]) };
+        for (double c : FaceNormal(corners[0], corners[1], corners[2]))
+            sink.Put(static_cast<float>(c));
+        for (const TPoint3& corner : corners)
+            for (double c : corner)
+                sink.Put(static_cast<float>(c));
+        sink.Put(static_cast<std::uint16_t>(0));
+        sink.Check();
+    }
+}
+
+void WriteRaw(std::ostream& out, const TTriangles& triangles)
+{
+    if (triangles.empty())
+        return;
+    out.write(reinterpret_cast<const char*>(triangles.data()),
+        static_cast<std::streamsize>(triangles.size() * sizeof(TTriangle)));
+}

@@ -1,0 +1,23 @@
+// The mesh file formats of the `mesh` command. Each writer puts the whole file on `out` and reports
+// a failed write through the stream's state.
+//   OBJ  text: the welded vertices ("v"), their unit normals ("vn"), faces "f a//a b//b c//c"
+//   PLY  binary little-endian: vertices as doubles with their normals, faces as lists of int
+//   STL  binary: an 80-byte header, the count, then per face its normal and corners as floats
+//   RAW  the triangle list as it is in memory: 18 little-endian doubles a triangle, nothing else
+#pragma once
+
+#include "cli/WeldedMesh.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+enum class TMeshFormat { Obj, Ply, Stl, Raw };
+
+// The format named by the file's extension (any case); none for another extension.
+std::optional<TMeshFormat> MeshFormatOf(const std::string& path);
+
+void WriteObj(std::ostream& out, const TWeldedMesh& mesh);
+void WritePly(std::ostream& out, const TWeldedMesh& mesh);
+void WriteStl(std::ostream& out, const TWeldedMesh& mesh);
+void WriteRaw(std::ostream& out, const TTriangles& triangles);

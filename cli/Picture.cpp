@@ -1,0 +1,26 @@
+#include "cli/Picture.h"
+
+#include "app/Offscreen.h"
+#include "app/Scene.h"
+#include "cli/StartupValues.h"
+
+std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictureView& view)
+{
+    const TSceneMesh mesh = NarrowTriangles(
+        model.Triangles.empty() ? nullptr : &model.Triangles.data()->Vertex[0][0], model.Triangles.size());
+
+    TOffscreenContext context(view.Width, view.Height);
+    SceneFirstGroup();
+    SceneSecondGroup({ Startup::FrustumMin, Startup::FrustumMax, Startup::FrustumMin, Startup::FrustumMax,
+        Startup::ZNear, Startup::ZFar, view.Width, view.Height });
+    glViewport(0, 0, view.Width, view.Height);
+
+    const TSceneFrame frame { model.XMin, model.XMax, model.YMin, model.YMax, model.ZMin, model.ZMax,
+        Startup::ZNear, view.AngleX, view.AngleY, view.Distance, view.LightOn, view.PolygonMode, view.Cubo,
+        view.Ejes };
+    // A fresh context's current colour is white; it shows when the surface is drawn unlit and
+    // neither the box nor the axes set another.
+    TSceneColour colour;
+    DrawFrame(frame, mesh, colour);
+    return context.Rgba();
+}

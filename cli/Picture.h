@@ -1,0 +1,22 @@
+// A frame of the window's drawing without a display: the same scene set-up and DrawFrame, on an
+// offscreen context of the picture's size, with the projection the window sets when it opens.
+#pragma once
+
+#include "surface/SurfaceModel.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+struct TPictureView {
+    int Width, Height;
+    double AngleX, AngleY, Distance;
+    bool LightOn;
+    GLenum PolygonMode; // GL_FILL or GL_LINE
+    bool Cubo, Ejes;
+};
+
+// The first frame after a build, as the window draws it when "Activa" ends: rows from the top,
+// 4 bytes (RGBA) a pixel.
+std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictureView& view);

@@ -1,0 +1,106 @@
+#include "cli/Commands.h"
+
+#include "cli/OutputFile.h"
+#include "cli/Picture.h"
+#include "cli/PngWriter.h"
+#include "cli/StartupValues.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
+#include "runtime/Memory.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* Help =
+    "usage: superficies-cli png -o FILE [options]\n"
+    "Builds the surface and draws the frame that the window shows after \"Activa\", with the\n"
+    "window's own drawing code, offscreen, into a PNG picture.\n"
+    "\n"
+    "%s"
+    "  -o FILE              the picture to write\n"
+    "  --size W H           picture size in pixels (default 489 409, the window's panel)\n"
+    "  --angle-x DEG        turn about the x axis (default 0)\n"
+    "  --angle-y DEG        turn about the y axis (default 0)\n"
+    "  --distance D         eye distance (default 4)\n"
+    "  --no-light           unlit, as with \"Con luz\" unchecked\n"
+    "  --wire               triangle outlines, as with \"Sin entramado\" unchecked\n"
+    "  --box                the edges of the box (\"Cubo\")\n"
+    "  --axes               the coordinate axes (\"Ejes\")\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input (the message on standard error, no file written),\n"
+    "2 bad command line.\n";
+
+// What OSMesa's software rasteriser takes on either side.
+constexpr int LargestSide = 16384;
+
+} // namespace
+
+int PngCommand(TArguments& arguments, std::ostream& out)
+{
+    TSurfaceOptions surface;
+    std::optional<std::string> output;
+    std::string widthText = std::to_string(Startup::PanelWidth), heightText = std::to_string(Startup::PanelHeight);
+    std::optional<std::string> angleX, angleY, distance;
+    TPictureView view { Startup::PanelWidth, Startup::PanelHeight, Startup::AngleX, Startup::AngleY,
+        Startup::Distance, Startup::LightOn, Startup::PolygonMode, Startup::Cubo, Startup::Ejes };
+    while (!arguments.Done()) {
+        const std::string& word = arguments.Next();
+        if (word == "--help" || word == "-h") {
+            char help[4096];
+            std::snprintf(help, sizeof help, Help, TSurfaceOptions::Help);
+            out << help;
+            return 0;
+        }
+        if (surface.Take(word, arguments))
+            continue;
+        if (word == "-o")
+            output = arguments.Value(word);
+        else if (word == "--size") {
+            widthText = arguments.Value(word);
+            heightText = arguments.Value(word);
+        } else if (word == "--angle-x")
+            angleX = arguments.Value(word);
+        else if (word == "--angle-y")
+            angleY = arguments.Value(word);
+        else if (word == "--distance")
+            distance = arguments.Value(word);
+        else if (word == "--no-light")
+            view.LightOn = false;
+        else if (word == "--wire")
+            view.PolygonMode = GL_LINE;
+        else if (word == "--box")
+            view.Cubo = true;
+        else if (word == "--axes")
+            view.Ejes = true;
+        else
+            Unexpected(word);
+    }
+    if (!output)
+        throw EUsage("png needs -o FILE");
+
+    // The view values are read as the window reads its texts: the user's notation, its messages.
+    view.Width = StrToInt(widthText);
+    view.Height = StrToInt(heightText);
+    if (view.Width < 1 || view.Height < 1 || view.Width > LargestSide || view.Height > LargestSide)
+        throw Exception("The picture size must be 1 to " + std::to_string(LargestSide) + " pixels each way");
+    if (angleX)
+        view.AngleX = static_cast<double>(StrToFloat(*angleX));
+    if (angleY)
+        view.AngleY = static_cast<double>(StrToFloat(*angleY));
+    if (distance)
+        view.Distance = static_cast<double>(StrToFloat(*distance));
+
+    const TSurfaceTexts texts = surface.Texts();
+    TSurfaceModel model;
+    model.Params = surface.ParamValues();
+    BuildShowingProgress(model, texts);
+
+    // The colour buffer, its copy and the filtered rows.
+    RequireMemory(static_cast<std::uint64_t>(view.Width) * view.Height * 11);
+    const std::vector<std::uint8_t> png = EncodePng(RenderPicture(model, view), view.Width, view.Height);
+    TOutputFile file(*output);
+    file.Stream().write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    file.Commit();
+    return 0;
+}

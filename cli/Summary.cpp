@@ -1,0 +1,93 @@
+#include "cli/Summary.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// JSON has no infinities and no NaN.
+std::string JsonNumber(double value)
+{
+    return std::isfinite(value) ? Format("%.17g", value) : "null";
+}
+
+std::string JsonPoint(const TPoint3& p)
+{
+    std::string text = "[";
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            text += ',';
+        text += JsonNumber(p[i]);
+    }
+    return text + "]";
+}
+
+} // namespace
+
+std::string SummaryText(const TSummary& s)
+{
+    std::string leftOut;
+    if (s.DegenerateDropped > 0)
+        leftOut = std::to_string(s.DegenerateDropped) + " degenerate";
+    if (s.NonFiniteDropped > 0) {
+        if (!leftOut.empty())
+            leftOut += ", ";
+        leftOut += std::to_string(s.NonFiniteDropped) + " not finite";
+    }
+    std::string box;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            box += " x ";
+        box += Format("[%.8g, ", s.Mesh.Min[i]);
+        box += Format("%.8g]", s.Mesh.Max[i]);
+    }
+    std::string text;
+    const auto line = [&text](const char* label, const std::string& value) {
+        text += label;
+        text.append(19 - std::string(label).size(), ' ');
+        text += value;
+        text += '\n';
+    };
+    line("triangles", std::to_string(s.Triangles));
+    line("mesh triangles", std::to_string(s.Mesh.Triangles) + (leftOut.empty() ? "" : " (left out: " + leftOut + ")"));
+    line("distinct vertices", std::to_string(s.Mesh.Vertices));
+    line("area", Format("%.10g", s.Mesh.Area));
+    line("enclosed volume", Format("%.10g", s.Mesh.Volume));
+    line("bounding box", box);
+    line("compiling", Format("%.3f s", s.Times.Compile));
+    line("sampling", Format("%.3f s", s.Times.Sample));
+    line("extracting", Format("%.3f s", s.Times.Extract));
+    line("welding, writing", Format("%.3f s", s.WriteSeconds));
+    return text;
+}
+
+std::string SummaryJson(const TSummary& s)
+{
+    std::string json = "{";
+    const auto field = [&json](const char* key, const std::string& value) {
+        if (json.size() > 1)
+            json += ',';
+        json += '"';
+        json += key;
+        json += "\":";
+        json += value;
+    };
+    field("triangles", std::to_string(s.Triangles));
+    field("meshTriangles", std::to_string(s.Mesh.Triangles));
+    field("degenerateDropped", std::to_string(s.DegenerateDropped));
+    field("nonFiniteDropped", std::to_string(s.NonFiniteDropped));
+    field("distinctVertices", std::to_string(s.Mesh.Vertices));
+    field("area", JsonNumber(s.Mesh.Area));
+    field("volume", JsonNumber(s.Mesh.Volume));
+    field("boundingBox", "{\"min\":" + JsonPoint(s.Mesh.Min) + ",\"max\":" + JsonPoint(s.Mesh.Max) + "}");
+    field("seconds", "{\"compile\":" + JsonNumber(s.Times.Compile) + ",\"sample\":" + JsonNumber(s.Times.Sample)
+            + ",\"extract\":" + JsonNumber(s.Times.Extract) + ",\"write\":" + JsonNumber(s.WriteSeconds) + "}");
+    return json + "}\n";
+}

@@ -1,0 +1,20 @@
+// What the `mesh` command reports about a build: as aligned lines for a person, or as one JSON
+// object for a script.
+#pragma once
+
+#include "cli/WeldedMesh.h"
+#include "surface/SurfaceModel.h"
+
+#include <cstddef>
+#include <string>
+
+struct TSummary {
+    std::size_t Triangles = 0; // the build's triangle list, degenerate ones included
+    TMeshStats Mesh;           // the welded mesh that the files hold
+    std::size_t DegenerateDropped = 0, NonFiniteDropped = 0;
+    TBuildTimes Times;
+    double WriteSeconds = 0; // welding, measuring and writing the file
+};
+
+std::string SummaryText(const TSummary& summary);
+std::string SummaryJson(const TSummary& summary);
