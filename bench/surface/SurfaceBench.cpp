@@ -2,18 +2,20 @@
 //   the start-up sphere at densities 50            at most 40 ms
 //   the sphere at densities 200                    at most 2.5 s, peak memory at most 2.5 GB
 //   the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100 at most 0.5 s
-// Each case runs on the reusing path and, for comparison, on the plain one. One model serves all
-// the iterations of a run, as the window does, so from the second build on the grid takes over the
-// memory of the one before; at densities 200 every repetition is a single build on a new model,
-// page faults and all. peak_MB is the process's resident high-water mark (VmHWM), so take it from
-// a run of one case, e.g.
-//   surface_bench --benchmark_filter='Sphere/reuse/200' --benchmark_repetitions=5
+// Each case runs on the reusing path and, for comparison, on the plain one. A rebuild is what the
+// window does when "Activa" is pressed again: the model has built once before the timing starts, so
+// the new grid takes over the memory of the last one. A first build ("/first") uses a new model,
+// whose grid comes fresh from the kernel: page faults and zero filling, which on a virtual machine
+// can cost more than the build itself while the host backs the pages anew.
+// peak_MB is the process's resident high-water mark (VmHWM), so take it from a run of one case:
+//   surface_bench --benchmark_filter='Sphere/reuse/first' --benchmark_repetitions=5
 #include "runtime/Fpu.h"
 #include "surface/SurfaceModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -38,20 +40,37 @@ double PeakResidentMegabytes()
     return 0;
 }
 
-void BuildSurface(benchmark::State& state, const char* formula, bool reuse)
+enum class Build { Rebuild, First };
+
+void BuildSurface(benchmark::State& state, const char* formula, bool reuse, Build kind)
 {
     const TSurfaceTexts texts = Texts(formula, static_cast<int>(state.range(0)));
-    TSurfaceModel model;
-    model.ReuseEvaluations = reuse;
+    auto model = std::make_unique<TSurfaceModel>();
+    model->ReuseEvaluations = reuse;
+    if (kind == Build::Rebuild)
+        model->BuildSurface(texts);
     TBuildTimes phases;
+    std::int32_t triangles = 0;
     for (auto _ : state) {
-        model.BuildSurface(texts);
-        phases.Compile += model.LastBuildTimes.Compile;
-        phases.Sample += model.LastBuildTimes.Sample;
-        phases.Extract += model.LastBuildTimes.Extract;
+        if (kind == Build::First) {
+            state.PauseTiming();
+            model = std::make_unique<TSurfaceModel>();
+            model->ReuseEvaluations = reuse;
+            state.ResumeTiming();
+        }
+        model->BuildSurface(texts);
+        phases.Compile += model->LastBuildTimes.Compile;
+        phases.Sample += model->LastBuildTimes.Sample;
+        phases.Extract += model->LastBuildTimes.Extract;
+        triangles = model->TriangleCount;
+        if (kind == Build::First) {
+            state.PauseTiming();
+            model.reset();
+            state.ResumeTiming();
+        }
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["triangles"] = model.TriangleCount;
+    state.counters["triangles"] = triangles;
     state.counters["compile_ms"] = 1000 * phases.Compile / runs;
     state.counters["sample_ms"] = 1000 * phases.Sample / runs;
     state.counters["extract_ms"] = 1000 * phases.Extract / runs;
@@ -70,12 +89,14 @@ void Configure(benchmark::internal::Benchmark* b, int density)
 int main(int argc, char** argv)
 {
     SetFpuControlWord(ExtendedControlWord);
-    Configure(benchmark::RegisterBenchmark("Sphere/reuse", BuildSurface, Sphere, true), 50);
-    Configure(benchmark::RegisterBenchmark("Sphere/plain", BuildSurface, Sphere, false), 50);
-    Configure(benchmark::RegisterBenchmark("Torus/reuse", BuildSurface, Torus, true), 100);
-    Configure(benchmark::RegisterBenchmark("Torus/plain", BuildSurface, Torus, false), 100);
-    Configure(benchmark::RegisterBenchmark("Sphere/reuse", BuildSurface, Sphere, true), 200);
-    Configure(benchmark::RegisterBenchmark("Sphere/plain", BuildSurface, Sphere, false), 200);
+    using enum Build;
+    Configure(benchmark::RegisterBenchmark("Sphere/reuse", BuildSurface, Sphere, true, Rebuild), 50);
+    Configure(benchmark::RegisterBenchmark("Sphere/plain", BuildSurface, Sphere, false, Rebuild), 50);
+    Configure(benchmark::RegisterBenchmark("Torus/reuse", BuildSurface, Torus, true, Rebuild), 100);
+    Configure(benchmark::RegisterBenchmark("Torus/plain", BuildSurface, Torus, false, Rebuild), 100);
+    Configure(benchmark::RegisterBenchmark("Sphere/reuse/first", BuildSurface, Sphere, true, First), 200);
+    Configure(benchmark::RegisterBenchmark("Sphere/reuse", BuildSurface, Sphere, true, Rebuild), 200);
+    Configure(benchmark::RegisterBenchmark("Sphere/plain", BuildSurface, Sphere, false, Rebuild), 200);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
