@@ -13,14 +13,14 @@
 
 namespace {
 
-// (origin + index·step) + step·offset: x and y of a corner, k-th layer counted up from the origin.
+// (origin + index·step) + step·offset: x of a corner of a cell i, or y of a cell j.
 inline double CornerCoordinate(double origin, std::int32_t index, double step, double offset)
 {
     const long double s = step;
     return static_cast<double>((origin + static_cast<long double>(index) * s) + s * offset);
 }
 
-// (origin − (k+1)·step) + step·offset: z of a corner, layer k counted down from the top.
+// (origin − (k+1)·step) + step·offset: z of a corner of a cell k, layers counted down from the top.
 inline double CornerHeight(double origin, std::int32_t k, double step, double offset)
 {
     const long double s = step;
@@ -108,7 +108,8 @@ void TSurfaceModel::SampleGridReusing(TExpress& express)
     TAxis xs = MakeAxis(sizeX, [&](std::int32_t i, double cx) { return CornerCoordinate(OriginX, i, StepX, cx); });
     TAxis ys = MakeAxis(sizeY, [&](std::int32_t j, double cy) { return CornerCoordinate(OriginY, j, StepY, cy); });
     TAxis zs = MakeAxis(sizeZ, [&](std::int32_t k, double cz) { return CornerHeight(OriginZ, k, StepZ, cz); });
-    // x and y grow with the index, z falls: the cell before in z lies above, its bottom is our top.
+    // The cell before along x or y meets this one with its offset 1; the one before along z is the
+    // layer above, and meets this one with its offset 0, its bottom.
     for (std::int32_t n = 1; n < sizeX; ++n)
         xs.SharesFaceWithPrevious[n] = SameBits(xs.High[n - 1], xs.Low[n]);
     for (std::int32_t n = 1; n < sizeY; ++n)
