@@ -54,6 +54,7 @@ private:
 
 struct TMeshReport {
     int faces = 0;            // triangles with three distinct welded vertices
+    int degenerate = 0;       // triangles with two or three vertices welded into one
     int vertices = 0;         // welded vertices that such triangles use
     int edges = 0;            // undirected edges of such triangles
     int unmatchedEdges = 0;   // directed edges without exactly one twin running the other way
@@ -78,8 +79,10 @@ TMeshReport Examine(const TTriangles& triangles, const std::function<TVec(const 
             report.inwardNormals += Dot(NormalOf(t, n), outward(v[n])) <= 0;
 
         const int id[3] = { welder.Point(v[0]), welder.Point(v[1]), welder.Point(v[2]) };
-        if (id[0] == id[1] || id[1] == id[2] || id[0] == id[2])
+        if (id[0] == id[1] || id[1] == id[2] || id[0] == id[2]) {
+            ++report.degenerate;
             continue;
+        }
         ++report.faces;
         const TVec centroid { (v[0][0] + v[1][0] + v[2][0]) / 3, (v[0][1] + v[1][1] + v[2][1]) / 3, (v[0][2] + v[1][2] + v[2][2]) / 3 };
         report.inwardWindings += Dot(cross, outward(centroid)) <= 0;
@@ -110,6 +113,8 @@ TEST(Mesh, StartUpSphereIsClosedOrientedOutwardWithTheAreaOfTheSphere)
     EXPECT_EQ(report.inwardWindings, 0);
     EXPECT_EQ(report.inwardNormals, 0);
     EXPECT_NEAR(report.area, 4 * std::numbers::pi, 4 * std::numbers::pi * 1e-3);
+    // Corners within 1e-5 of the surface pull vertices onto themselves; those triangles stay.
+    EXPECT_GT(report.degenerate, 0);
 }
 
 TEST(Mesh, TorusIsClosedOrientedOutwardWithGenusOne)
