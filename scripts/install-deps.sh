@@ -10,8 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   # the window and its drawing
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-  # offscreen pictures of the command-line companion
-  libosmesa6-dev
+  # offscreen pictures of the command-line companion, and zlib for its PNG files
+  libosmesa6-dev zlib1g-dev
   # a virtual X server with fonts (the window uses DejaVu Sans Condensed), input and screenshots
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra xdotool imagemagick
   # independent mesh readers for the export tests
