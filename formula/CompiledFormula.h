@@ -28,8 +28,9 @@ struct TFormulaOp {
     std::uint16_t Code = 0;      // TOpCode
 };
 
-// The operation being executed. Only Evaluate sets it; the routines read their cells through it.
-// One process-wide pointer: evaluation is not re-entrant.
+// The operation being executed. Only the evaluation walk sets it, and leaves it at the last
+// operation; the routines read their cells through it. One process-wide pointer: evaluation is
+// not re-entrant.
 extern TFormulaOp* CurrentOp;
 
 class TCompiledFormula {
