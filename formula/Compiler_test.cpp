@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +177,44 @@ TEST(CompiledFormula, EvaluatesWithTheLettersAndParametersGiven)
     EXPECT_EQ(q.formula->Evaluate(0, 0, 0), 1.0L); // parameter 2, 1.0 by default
     EXPECT_FALSE(Compile("v", "uvw", "pqrstuvw").error);
     EXPECT_TRUE(Compile("w", "xyz", "pqrstuvw").error); // the 7th and 8th letters are cut off
+}
+
+// Two routes to the same value: the compiled list, and the formula typed here as C++ in the order
+// in which the language groups it. Equal to the last bit, since both round the same operations.
+TEST(CompiledFormula, AgreesWithTheFormulaTypedInCpp)
+{
+    using L = long double;
+    struct TwoRoutes {
+        const char* text;
+        L (*direct)(L x, L y, L z);
+    };
+    const TwoRoutes cases[] = {
+        { "x^2+y^2+z^2-1", [](L x, L y, L z) { return ((x * x + y * y) + z * z) - 1; } },
+        { "x-y-z", [](L x, L y, L z) { return (x - y) - z; } },
+        { "x/y/z", [](L x, L y, L z) { return (x / y) / z; } },
+        { "x-y*z+x/y", [](L x, L y, L z) { return (x - y * z) + x / y; } },
+        { "-x^2+y", [](L x, L y, L) { return -(x * x) + y; } },
+        { "-2^2+x", [](L x, L, L) { return (-2.0L * -2.0L) + x; } },
+        { "x*-1", [](L x, L, L) { return x * -1; } },
+        { "2^-3*x", [](L x, L, L) { return (1 / ((2.0L * 2.0L) * 2.0L)) * x; } },
+        { "x^3-x*y^4", [](L x, L y, L) { return (x * x) * x - x * (((y * y) * y) * y); } },
+        { "x^5", [](L x, L, L) { return (((x * x) * x) * x) * x; } },
+        { "sin(x)*cos(y)-z", [](L x, L y, L z) { return std::sin(x) * std::cos(y) - z; } },
+        { "exp(-x^2)", [](L x, L, L) { return std::exp(-(x * x)); } },
+        { "max(x,y)-min(y,z)", [](L x, L y, L z) { return (y >= x ? y : x) - (y > z ? z : y); } },
+        { "1e-3*x", [](L x, L, L) { return 1 - 3 * x; } },
+        { "z^0.5", [](L, L, L z) { return z > 0 ? std::exp(0.5L * std::log(z)) : 0; } },
+        { "a*x+b-c/d", [](L x, L, L) { return (1 * x + 1) - 1.0L / 1; } },
+        { "(x+y)*(x-y)", [](L x, L y, L) { return (x + y) * (x - y); } },
+    };
+    const L points[][3] = { { 0.3L, -1.7L, 2.5L }, { -2, 0.5L, 4 }, { 1.25L, 3, -0.75L } };
+    for (const TwoRoutes& c : cases) {
+        SCOPED_TRACE(c.text);
+        Compiled compiled = Compile(c.text);
+        ASSERT_FALSE(compiled.error);
+        for (const auto& p : points)
+            EXPECT_EQ(compiled.formula->Evaluate(p[0], p[1], p[2]), c.direct(p[0], p[1], p[2]));
+    }
 }
 
 int clockReadings = 0;
