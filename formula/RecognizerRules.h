@@ -1,7 +1,8 @@
 // Inside the recognizer: the tests as methods of one object that remembers their answers. The free
 // functions of Recognizer.h hand their calls to TRecognizer::Current(); the rules call each other
 // directly, so that the check of the globals is made once per outside call, not once per test.
-// Recognizer.cpp holds the rules of the core forms, FunctionCalls.cpp those of the calls.
+// Recognizer.cpp holds the rules of the core forms, FunctionCalls.cpp those of the calls, and
+// RecognizerState.cpp the remembered state and the free functions.
 //
 // An answer is kept in a byte or three per range: whether the range has the form, and just enough
 // to rebuild the outputs (where the split is, which word). The tables hold one entry per range of
