@@ -90,31 +90,24 @@ bool TRecognizer::DescribeRecognition(int start, int length, TRecognition& r)
     r.Code = opParameter;
     if (IsParameter(start, length, r.ParIndex))
         return true;
+    // An operation: its code and operand ranges, as many as it has operands.
+    auto operation = [&r](std::uint8_t arity, std::uint8_t code, const TSplit& s) {
+        r.Arity = arity;
+        r.Code = code;
+        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen;
+        if (arity == 2)
+            r.RightStart = s.RightStart, r.RightLen = s.RightLen;
+        return true;
+    };
     TSplit s;
-    if (IsBinary(start, length, s)) {
-        r.Arity = 2;
-        r.Code = s.Code;
-        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen, r.RightStart = s.RightStart, r.RightLen = s.RightLen;
-        return true;
-    }
-    if (IsNegation(start, length, s)) {
-        r.Arity = 1;
-        r.Code = opNeg;
-        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen;
-        return true;
-    }
-    if (IsOneArgCall(start, length, s)) {
-        r.Arity = 1;
-        r.Code = s.Code;
-        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen;
-        return true;
-    }
-    if (IsTwoArgCall(start, length, s)) {
-        r.Arity = 2;
-        r.Code = s.Code;
-        r.LeftStart = s.LeftStart, r.LeftLen = s.LeftLen, r.RightStart = s.RightStart, r.RightLen = s.RightLen;
-        return true;
-    }
+    if (IsBinary(start, length, s))
+        return operation(2, s.Code, s);
+    if (IsNegation(start, length, s))
+        return operation(1, opNeg, s);
+    if (IsOneArgCall(start, length, s))
+        return operation(1, s.Code, s);
+    if (IsTwoArgCall(start, length, s))
+        return operation(2, s.Code, s);
     return false;
 }
 
