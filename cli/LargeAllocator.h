@@ -1,7 +1,8 @@
-// An allocator for the few large arrays of a mesh (vertices, faces, the welding table). Blocks of a
-// megabyte and more come straight from the kernel with huge pages asked for, as the surface's own
-// grid and triangle list do: a fresh page costs a fault, and a mesh of a million triangles touches
-// tens of thousands of ordinary pages, which would cost more than the welding itself.
+// An allocator for the few large arrays of a mesh (vertices, faces, the welding tables). Blocks of a
+// quarter megabyte and more come straight from the kernel in whole huge pages, as the surface's own
+// grid and triangle list do: every fresh page costs a fault, and where faults are dear (in a virtual
+// machine) the faults of the tens of thousands of ordinary pages that a large mesh touches cost
+// more than the welding itself.
 #pragma once
 
 #include <cstddef>

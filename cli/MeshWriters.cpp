@@ -23,33 +23,39 @@ void AppendNumber(std::string& text, double value)
 // Bytes on their way to the stream, a block at a time, so that a large mesh is never held twice.
 class TSink {
 public:
-    explicit TSink(std::ostream& out) : out_(out) { buffer_.reserve(Block + 256); }
+    explicit TSink(std::ostream& out) : out_(out) {}
     ~TSink() { Flush(); }
 
     template <typename T>
     void Put(T value)
     {
-        const char* p = reinterpret_cast<const char*>(&value);
-        buffer_.insert(buffer_.end(), p, p + sizeof value);
+        std::memcpy(buffer_ + used_, &value, sizeof value);
+        used_ += sizeof value;
     }
-    void Put(const std::string& text) { buffer_.insert(buffer_.end(), text.begin(), text.end()); }
-    void Put(const char* text) { Put(std::string(text)); }
-    // Call after each record: writes the block out once it is full.
+    void Put(const std::string& text)
+    {
+        for (char c : text) {
+            Put(c);
+            Check();
+        }
+    }
+    // Call after each record (at most Spare bytes): writes the block out once it is full.
     void Check()
     {
-        if (buffer_.size() >= Block)
+        if (used_ >= Block)
             Flush();
     }
     void Flush()
     {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        buffer_.clear();
+        out_.write(buffer_, static_cast<std::streamsize>(used_));
+        used_ = 0;
     }
 
 private:
-    static constexpr std::size_t Block = 1 << 16;
+    static constexpr std::size_t Block = 1 << 16, Spare = 256;
     std::ostream& out_;
-    std::vector<char> buffer_;
+    char buffer_[Block + Spare];
+    std::size_t used_ = 0;
 };
 
 } // namespace

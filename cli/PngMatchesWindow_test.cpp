@@ -87,8 +87,9 @@ protected:
         ASSERT_EQ(window.size(), picture.size());
         EXPECT_GT(Drawn(window), 1000);
         EXPECT_EQ(DifferentPixels(window, picture, 2, lines), 0);
-        if (lines)
+        if (lines) {
             EXPECT_LE(DifferentPixels(window, picture, 2, false, false), 20);
+        }
     }
 
     TScratchFolder folder;

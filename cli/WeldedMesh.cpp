@@ -43,7 +43,7 @@ public:
         : origin_(origin), inverse_(1.0 / cellSize), tolerance_(tolerance), positions_(positions)
     {
         std::size_t slots = 1024;
-        while (slots < 2 * expected)
+        while (slots < expected + expected / 2)
             slots *= 2;
         slots_.resize(slots);
     }
@@ -81,9 +81,24 @@ public:
         return NotFound;
     }
 
+    // Starts loading the slot where p's own cell begins, so that a lookup soon after finds it in
+    // the cache: the table is far larger than the cache, and its slots are visited at random.
+    void Prefetch(const TPoint3& p) const
+    {
+        std::uint64_t hash;
+        Cell(p, hash);
+        const Slot& slot = slots_[hash & (slots_.size() - 1)];
+#if defined(__x86_64__)
+        // Written out: the compiler drops __builtin_prefetch from this loop as an effect-free load.
+        asm volatile("prefetcht0 %0" : : "m"(slot));
+#else
+        __builtin_prefetch(&slot);
+#endif
+    }
+
     void Insert(std::uint64_t hash, std::uint32_t vertex)
     {
-        if (2 * (used_ + 1) > slots_.size())
+        if (10 * (used_ + 1) > 7 * slots_.size()) // at most 70 % full
             Grow();
         Place({ vertex, Tag(hash) }, hash);
         ++used_;
@@ -158,6 +173,13 @@ class TRecentVertices {
 public:
     TRecentVertices() : entries_(Size) {}
 
+    // Whether p is here, without its slot.
+    bool Has(const TPoint3& p) const
+    {
+        const Entry& e = entries_[SlotOf(p)];
+        return e.Vertex != TVertexGrid::NotFound && std::memcmp(e.Position.data(), p.data(), sizeof(TPoint3)) == 0;
+    }
+
     std::uint32_t Find(const TPoint3& p, std::size_t& slot) const
     {
         slot = SlotOf(p);
@@ -170,7 +192,7 @@ public:
     void Remember(std::size_t slot, const TPoint3& p, std::uint32_t vertex) { entries_[slot] = { p, vertex }; }
 
 private:
-    static constexpr std::size_t Size = 1 << 15;
+    static constexpr std::size_t Size = 1 << 13;
 
     struct Entry {
         TPoint3 Position {};
@@ -245,14 +267,27 @@ TWeldedMesh WeldTriangles(const TTriangle* triangles, std::size_t count, double 
     if (!(cellSize > 0) || !std::isfinite(cellSize))
         cellSize = diagonal > 0 && std::isfinite(diagonal) ? diagonal * 1e-6 : 1.0;
 
-    TLargeVector<TPoint3> positions;
-    TLargeVector<TPoint3> firstNormals;
-    // A closed surface has about half as many vertices as triangles.
+    // A closed surface has about half as many vertices as triangles. The normal of a vertex is taken
+    // from its first occurrence, which is remembered by its place in the list (triangle and corner).
+    TLargeVector<TPoint3>& positions = mesh.Positions;
+    TLargeVector<std::size_t> firstCorner;
+    positions.reserve(count / 2 + 16);
+    firstCorner.reserve(count / 2 + 16);
     TVertexGrid grid(low, absolute, cellSize, positions, count / 2 + 1);
     TRecentVertices recent;
-    TLargeVector<std::array<std::uint32_t, 3>> faces;
+    TLargeVector<std::array<std::uint32_t, 3>>& faces = mesh.Faces;
     faces.reserve(count);
+    // The triangles go in batches: first the grid slots that the corners not seen lately will need
+    // are asked for all at once, so that their loads overlap, then the batch is welded in order.
+    constexpr std::size_t Batch = 16;
     for (std::size_t t = 0; t < count; ++t) {
+        if (t % Batch == 0)
+            for (std::size_t u = t; u < std::min(count, t + Batch); ++u)
+                for (const auto& corner : triangles[u].Vertex) {
+                    const TPoint3 p { corner[0], corner[1], corner[2] };
+                    if (!recent.Has(p) && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))
+                        grid.Prefetch(p);
+                }
         const TTriangle& triangle = triangles[t];
         if (!Finite(triangle)) {
             ++mesh.NonFiniteDropped;
@@ -269,7 +304,7 @@ TWeldedMesh WeldTriangles(const TTriangle* triangles, std::size_t count, double 
                 if (index == TVertexGrid::NotFound) {
                     index = static_cast<std::uint32_t>(positions.size());
                     positions.push_back(p);
-                    firstNormals.push_back({ triangle.Normal[v][0], triangle.Normal[v][1], triangle.Normal[v][2] });
+                    firstCorner.push_back(3 * t + v);
                     grid.Insert(hash, index);
                 }
                 recent.Remember(recentSlot, p, index);
@@ -283,18 +318,31 @@ TWeldedMesh WeldTriangles(const TTriangle* triangles, std::size_t count, double 
         faces.push_back(face);
     }
 
-    // Only the vertices that a kept face uses, numbered in the order of first use.
-    TLargeVector<std::uint32_t> renumber(positions.size(), TVertexGrid::NotFound);
-    for (auto& face : faces)
-        for (std::uint32_t& v : face) {
-            if (renumber[v] == TVertexGrid::NotFound) {
-                renumber[v] = static_cast<std::uint32_t>(mesh.Positions.size());
-                mesh.Positions.push_back(positions[v]);
-                mesh.Normals.push_back(firstNormals[v]);
+    // A vertex that only collapsed triangles used goes; the others keep their order.
+    if (mesh.DegenerateDropped > 0) {
+        TLargeVector<std::uint32_t> renumber(positions.size(), TVertexGrid::NotFound);
+        for (const auto& face : faces)
+            for (std::uint32_t v : face)
+                renumber[v] = 0;
+        std::uint32_t kept = 0;
+        for (std::size_t v = 0; v < positions.size(); ++v)
+            if (renumber[v] == 0) {
+                renumber[v] = kept;
+                positions[kept] = positions[v];
+                firstCorner[kept] = firstCorner[v];
+                ++kept;
             }
-            v = renumber[v];
-        }
-    mesh.Faces = std::move(faces);
+        positions.resize(kept);
+        firstCorner.resize(kept);
+        for (auto& face : faces)
+            for (std::uint32_t& v : face)
+                v = renumber[v];
+    }
+    mesh.Normals.resize(positions.size());
+    for (std::size_t v = 0; v < positions.size(); ++v) {
+        const double* n = triangles[firstCorner[v] / 3].Normal[firstCorner[v] % 3];
+        mesh.Normals[v] = { n[0], n[1], n[2] };
+    }
 
     // Where the gradient gave no direction, the faces around the vertex do.
     TLargeVector<TPoint3> fallback;
