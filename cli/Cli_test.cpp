@@ -16,6 +16,11 @@
 #include <regex>
 #include <sstream>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // A number of the JSON summary; NaN when the key is missing.
@@ -285,6 +290,31 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAnInputError)
     const TRun run = RunCli({ "mesh", "--density", "5", "5", "5", "-o", path });
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "Cannot write '" + path + "': No such file or directory\n");
+}
+
+TEST_F(CliTest, InterruptedBuildLeavesNoFileBehind)
+{
+    const std::string path = (folder / "big.stl").string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(SUPERFICIES_CLI, SUPERFICIES_CLI, "mesh", "--density", "200", "200", "200", "-o", path.c_str(),
+            static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The temporary file appears as the build starts; interrupt the build a little later.
+    for (int i = 0; i < 1000 && folder.Files().empty(); ++i)
+        usleep(10000);
+    EXPECT_EQ(folder.Files().size(), 1u);
+    usleep(200000);
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(folder.Files().empty());
 }
 
 TEST_F(CliTest, PngViewValuesAreCheckedAsInput)

@@ -82,6 +82,11 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
             throw EUsage("'" + *output + "' does not end in .obj, .ply, .stl or .raw");
     }
 
+    // The output is opened first, so that a folder that takes no file is told before a long build.
+    std::optional<TOutputFile> file;
+    if (output)
+        file.emplace(*output);
+
     const TSurfaceTexts texts = surface.Texts();
     TSurfaceModel model;
     model.Params = surface.ParamValues();
@@ -98,15 +103,14 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     summary.DegenerateDropped = mesh.DegenerateDropped;
     summary.NonFiniteDropped = mesh.NonFiniteDropped;
     summary.Times = model.LastBuildTimes;
-    if (output) {
-        TOutputFile file(*output);
+    if (file) {
         switch (*format) {
-        case TMeshFormat::Obj: WriteObj(file.Stream(), mesh); break;
-        case TMeshFormat::Ply: WritePly(file.Stream(), mesh); break;
-        case TMeshFormat::Stl: WriteStl(file.Stream(), mesh); break;
-        case TMeshFormat::Raw: WriteRaw(file.Stream(), model.Triangles); break;
+        case TMeshFormat::Obj: WriteObj(file->Stream(), mesh); break;
+        case TMeshFormat::Ply: WritePly(file->Stream(), mesh); break;
+        case TMeshFormat::Stl: WriteStl(file->Stream(), mesh); break;
+        case TMeshFormat::Raw: WriteRaw(file->Stream(), model.Triangles); break;
         }
-        file.Commit();
+        file->Commit();
     }
     summary.WriteSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out << (json ? SummaryJson(summary) : SummaryText(summary));

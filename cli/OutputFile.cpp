@@ -7,8 +7,38 @@
 #include <cstring>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The temporary file of the output being written, removed if the program is interrupted or told
+// to stop meanwhile; the program writes one output at a time.
+char pendingPath[4096];
+volatile std::sig_atomic_t pending = 0;
+
+void RemovePendingAndStop(int signal)
+{
+    if (pending)
+        unlink(pendingPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void WatchForStop(const std::string& temporary)
+{
+    pending = 0;
+    if (temporary.size() >= sizeof pendingPath)
+        return;
+    std::memcpy(pendingPath, temporary.c_str(), temporary.size() + 1);
+    pending = 1;
+    for (int signal : { SIGINT, SIGTERM, SIGHUP })
+        std::signal(signal, RemovePendingAndStop);
+}
+
+} // namespace
 
 TOutputFile::TOutputFile(std::string path) : path_(std::move(path))
 {
@@ -19,6 +49,7 @@ TOutputFile::TOutputFile(std::string path) : path_(std::move(path))
     if (fd < 0)
         Fail(errno);
     temporary_ = name.data();
+    WatchForStop(temporary_);
     // mkstemp makes the file private; the finished file gets the permissions of any new file.
     const mode_t mask = umask(0);
     umask(mask);
@@ -31,6 +62,7 @@ TOutputFile::TOutputFile(std::string path) : path_(std::move(path))
 
 TOutputFile::~TOutputFile()
 {
+    pending = 0;
     if (!committed_ && !temporary_.empty()) {
         stream_.close();
         std::remove(temporary_.c_str());
@@ -48,6 +80,7 @@ void TOutputFile::Commit()
         Fail(errno != 0 ? errno : EIO);
     if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
         Fail(errno);
+    pending = 0;
     committed_ = true;
 }
 

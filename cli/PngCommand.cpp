@@ -91,15 +91,17 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     if (distance)
         view.Distance = static_cast<double>(StrToFloat(*distance));
 
+    // Opened before the build, so that a folder that takes no file is told before a long build.
+    TOutputFile file(*output);
     const TSurfaceTexts texts = surface.Texts();
     TSurfaceModel model;
     model.Params = surface.ParamValues();
     BuildShowingProgress(model, texts);
+    model.Grid.Clear(); // done with; the picture's buffers may need its memory
 
     // The colour buffer, its copy and the filtered rows.
     RequireMemory(static_cast<std::uint64_t>(view.Width) * view.Height * 11);
     const std::vector<std::uint8_t> png = EncodePng(RenderPicture(model, view), view.Width, view.Height);
-    TOutputFile file(*output);
     file.Stream().write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     file.Commit();
     return 0;
