@@ -27,6 +27,7 @@ public:
 
     // An option word rather than a value: "-" then a letter or another "-".
     static bool IsOption(const std::string& word);
+    static bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
 private:
     std::vector<std::string> words_;

@@ -45,7 +45,7 @@ int EvalCommand(TArguments& arguments, std::ostream& out)
     bool hex = false;
     while (!arguments.Done()) {
         const std::string& word = arguments.Next();
-        if (word == "--help" || word == "-h") {
+        if (TArguments::IsHelp(word)) {
             out << Help;
             return 0;
         }

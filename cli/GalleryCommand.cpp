@@ -16,7 +16,7 @@ int GalleryCommand(TArguments& arguments, std::ostream& out)
 {
     while (!arguments.Done()) {
         const std::string& word = arguments.Next();
-        if (word == "--help" || word == "-h") {
+        if (TArguments::IsHelp(word)) {
             out << Help;
             return 0;
         }

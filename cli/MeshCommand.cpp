@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr const char* Help =
+constexpr const char* HelpIntro =
     "usage: superficies-cli mesh [options] [-o FILE] [--json]\n"
     "Builds the surface F = 0 as the window's \"Activa\" does and prints its measures: triangles,\n"
     "distinct vertices, area, enclosed volume, bounding box and the time of each phase.\n"
-    "\n"
-    "%s"
+    "\n";
+constexpr const char* HelpOptions =
     "  -o FILE              write the mesh; the extension names the format:\n"
     "                       .obj (welded vertices with normals), .ply (binary), .stl (binary),\n"
     "                       .raw (the triangle list as in memory: 18 little-endian doubles a\n"
@@ -60,10 +60,8 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     bool json = false;
     while (!arguments.Done()) {
         const std::string& word = arguments.Next();
-        if (word == "--help" || word == "-h") {
-            char help[4096];
-            std::snprintf(help, sizeof help, Help, TSurfaceOptions::Help);
-            out << help;
+        if (TArguments::IsHelp(word)) {
+            out << HelpIntro << TSurfaceOptions::Help << HelpOptions;
             return 0;
         }
         if (surface.Take(word, arguments))

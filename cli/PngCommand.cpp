@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr const char* Help =
+constexpr const char* HelpIntro =
     "usage: superficies-cli png -o FILE [options]\n"
     "Builds the surface and draws the frame that the window shows after \"Activa\", with the\n"
     "window's own drawing code, offscreen, into a PNG picture.\n"
-    "\n"
-    "%s"
+    "\n";
+constexpr const char* HelpOptions =
     "  -o FILE              the picture to write\n"
     "  --size W H           picture size in pixels (default 489 409, the window's panel)\n"
     "  --angle-x DEG        turn about the x axis (default 0)\n"
@@ -46,10 +46,8 @@ int PngCommand(TArguments& arguments, std::ostream& out)
         Startup::Distance, Startup::LightOn, Startup::PolygonMode, Startup::Cubo, Startup::Ejes };
     while (!arguments.Done()) {
         const std::string& word = arguments.Next();
-        if (word == "--help" || word == "-h") {
-            char help[4096];
-            std::snprintf(help, sizeof help, Help, TSurfaceOptions::Help);
-            out << help;
+        if (TArguments::IsHelp(word)) {
+            out << HelpIntro << TSurfaceOptions::Help << HelpOptions;
             return 0;
         }
         if (surface.Take(word, arguments))
