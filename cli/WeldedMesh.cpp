@@ -267,12 +267,12 @@ TWeldedMesh WeldTriangles(const TTriangle* triangles, std::size_t count, double 
     if (!(cellSize > 0) || !std::isfinite(cellSize))
         cellSize = diagonal > 0 && std::isfinite(diagonal) ? diagonal * 1e-6 : 1.0;
 
-    // A closed surface has about half as many vertices as triangles. The normal of a vertex is taken
-    // from its first occurrence, which is remembered by its place in the list (triangle and corner).
+    // A closed surface has about half as many vertices as triangles. A vertex takes the normal of
+    // its first occurrence.
     TLargeVector<TPoint3>& positions = mesh.Positions;
-    TLargeVector<std::size_t> firstCorner;
+    TLargeVector<TPoint3>& normals = mesh.Normals;
     positions.reserve(count / 2 + 16);
-    firstCorner.reserve(count / 2 + 16);
+    normals.reserve(count / 2 + 16);
     TVertexGrid grid(low, absolute, cellSize, positions, count / 2 + 1);
     TRecentVertices recent;
     TLargeVector<std::array<std::uint32_t, 3>>& faces = mesh.Faces;
@@ -304,7 +304,7 @@ TWeldedMesh WeldTriangles(const TTriangle* triangles, std::size_t count, double 
                 if (index == TVertexGrid::NotFound) {
                     index = static_cast<std::uint32_t>(positions.size());
                     positions.push_back(p);
-                    firstCorner.push_back(3 * t + v);
+                    normals.push_back({ triangle.Normal[v][0], triangle.Normal[v][1], triangle.Normal[v][2] });
                     grid.Insert(hash, index);
                 }
                 recent.Remember(recentSlot, p, index);
@@ -329,21 +329,15 @@ TWeldedMesh WeldTriangles(const TTriangle* triangles, std::size_t count, double 
             if (renumber[v] == 0) {
                 renumber[v] = kept;
                 positions[kept] = positions[v];
-                firstCorner[kept] = firstCorner[v];
+                normals[kept] = normals[v];
                 ++kept;
             }
         positions.resize(kept);
-        firstCorner.resize(kept);
+        normals.resize(kept);
         for (auto& face : faces)
             for (std::uint32_t& v : face)
                 v = renumber[v];
     }
-    mesh.Normals.resize(positions.size());
-    for (std::size_t v = 0; v < positions.size(); ++v) {
-        const double* n = triangles[firstCorner[v] / 3].Normal[firstCorner[v] % 3];
-        mesh.Normals[v] = { n[0], n[1], n[2] };
-    }
-
     // Where the gradient gave no direction, the faces around the vertex do.
     TLargeVector<TPoint3> fallback;
     for (std::size_t v = 0; v < mesh.Normals.size(); ++v)
