@@ -10,7 +10,6 @@ namespace {
 
 struct TCell {
     std::int64_t X, Y, Z;
-    bool operator==(const TCell&) const = default;
 };
 
 std::uint64_t Hash(const TCell& cell)

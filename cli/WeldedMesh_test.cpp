@@ -173,6 +173,29 @@ TEST(WeldedMesh, AVertexWithoutAGradientTakesTheNormalOfItsFaces)
     }
 }
 
+TEST(WeldedMesh, ScatteredTrianglesShareNothingHoweverManyVerticesThereAre)
+{
+    // Six times as many vertices as the table expects from a closed surface: it has to grow.
+    std::vector<TTriangle> triangles;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = (i % 200) * 0.01, y = (i / 200) * 0.01;
+        triangles.push_back(Triangle({ TPoint3 { x, y, 0 }, TPoint3 { x + 0.004, y, 0 }, TPoint3 { x, y + 0.004, 0.001 } },
+            { 0, 0, 1 }));
+    }
+    const TWeldedMesh mesh = Weld(triangles);
+    ASSERT_EQ(mesh.Positions.size(), 60000u);
+    ASSERT_EQ(mesh.Faces.size(), 20000u);
+    for (std::size_t f = 0; f < mesh.Faces.size(); ++f)
+        for (int v = 0; v < 3; ++v) {
+            ASSERT_EQ(mesh.Faces[f][v], 3 * f + v);
+            ASSERT_EQ(mesh.Positions[3 * f + v][0], triangles[f].Vertex[v][0]);
+        }
+    // The same triangles twice over: the second copy adds no vertex.
+    std::vector<TTriangle> twice = triangles;
+    twice.insert(twice.end(), triangles.begin(), triangles.end());
+    EXPECT_EQ(Weld(twice).Positions.size(), 60000u);
+}
+
 TEST(WeldedMesh, EmptyListGivesAnEmptyMesh)
 {
     const TWeldedMesh mesh = WeldTriangles(nullptr, 0);
