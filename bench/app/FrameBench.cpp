@@ -7,20 +7,24 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <utility>
 #include <string>
 
 namespace {
 
 constexpr int PanelWidth = 489, PanelHeight = 409;
 
-const TSurfaceModel& Sphere(int density)
+// The triangles of the sphere at a density, built once; the grid goes with the model, so the
+// benchmarks do not run beside gigabytes of it.
+const TTriangles& Sphere(int density)
 {
-    static std::map<int, TSurfaceModel> models;
-    auto found = models.find(density);
-    if (found == models.end()) {
-        found = models.try_emplace(density).first;
+    static std::map<int, TTriangles> spheres;
+    auto found = spheres.find(density);
+    if (found == spheres.end()) {
+        TSurfaceModel model;
         const std::string d = std::to_string(density);
-        found->second.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", d, d, d, "x^2+y^2+z^2-1" });
+        model.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", d, d, d, "x^2+y^2+z^2-1" });
+        found = spheres.emplace(density, std::move(model.Triangles)).first;
     }
     return found->second;
 }
@@ -30,7 +34,7 @@ const TSceneMesh& SphereMesh(int density)
     static std::map<int, TSceneMesh> meshes;
     auto found = meshes.find(density);
     if (found == meshes.end()) {
-        const TTriangles& triangles = Sphere(density).Triangles;
+        const TTriangles& triangles = Sphere(density);
         found = meshes.emplace(density, NarrowTriangles(&triangles.data()->Vertex[0][0], triangles.size())).first;
     }
     return found->second;
@@ -39,7 +43,7 @@ const TSceneMesh& SphereMesh(int density)
 // Narrowing the triangle list of a build into the mesh the frames draw: once per build.
 void BM_NarrowTriangles(benchmark::State& state)
 {
-    const TTriangles& triangles = Sphere(static_cast<int>(state.range(0))).Triangles;
+    const TTriangles& triangles = Sphere(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(NarrowTriangles(&triangles.data()->Vertex[0][0], triangles.size()));
     state.counters["triangles"] = static_cast<double>(triangles.size());
