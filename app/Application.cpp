@@ -3,6 +3,7 @@
 #include "app/ErrorDisplay.h"
 #include "runtime/Convert.h"
 #include "runtime/Fpu.h"
+#include "runtime/Memory.h"
 
 #include <QSurfaceFormat>
 
@@ -25,6 +26,7 @@ void PrepareProcess()
 {
     SetFpuControlWord(ExtendedControlWord);
     DecimalSeparator();
+    KeepFreedHeapMemory();
 
     // Legacy fixed-function OpenGL: a compatibility profile, RGBA with a depth buffer, double buffered.
     QSurfaceFormat format;

@@ -5,6 +5,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Fpu.h"
+#include "runtime/Memory.h"
 
 #include <iostream>
 
@@ -41,9 +42,10 @@ constexpr TCommandRow Commands[] = {
 int main(int argc, char** argv)
 {
     // As the window's program starts: every floating-point exception masked, extended precision,
-    // and the user's decimal separator read once.
+    // the user's decimal separator read once, and freed memory kept for the next frame's drawing.
     SetFpuControlWord(ExtendedControlWord);
     DecimalSeparator();
+    KeepFreedHeapMemory();
 
     if (argc < 2) {
         std::cerr << Help;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -96,4 +97,14 @@ void RequireMemory(std::uint64_t bytes)
 {
     if (bytes > AvailableMemory())
         throw EOutOfMemory();
+}
+
+void KeepFreedHeapMemory()
+{
+    // Free space at the top of a heap is trimmed only beyond this; blocks of 32 MiB and more still
+    // come from and go back to the kernel directly.
+    constexpr int trimThreshold = 512 << 20;
+    constexpr int mmapThreshold = 32 << 20;
+    mallopt(M_TRIM_THRESHOLD, trimThreshold);
+    mallopt(M_MMAP_THRESHOLD, mmapThreshold);
 }

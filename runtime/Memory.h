@@ -15,3 +15,9 @@ void SetAvailableMemoryForTesting(std::optional<std::uint64_t> bytes);
 
 // Raises EOutOfMemory when `bytes` exceeds AvailableMemory().
 void RequireMemory(std::uint64_t bytes);
+
+// Keeps memory freed on the heap for the next allocation instead of handing it back to the kernel
+// at once. The software rasteriser frees and takes again megabytes in every frame, and a page taken
+// fresh from the kernel costs tens of microseconds on a virtual machine: handed back each time, the
+// faults alone can triple the time of a frame. Called once at start, before the heap grows.
+void KeepFreedHeapMemory();

@@ -2,6 +2,7 @@
 // software rasteriser, drawn offscreen at the panel's size: the frame's OpenGL calls and glFinish.
 #include "app/Offscreen.h"
 #include "app/Scene.h"
+#include "runtime/Memory.h"
 #include "surface/SurfaceModel.h"
 
 #include <benchmark/benchmark.h>
@@ -84,4 +85,15 @@ BENCHMARK(BM_FrameBeginEnd)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The process as the window's program sets it up: freed memory stays on the heap for the next
+    // frame instead of being faulted in again.
+    KeepFreedHeapMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
