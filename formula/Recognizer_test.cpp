@@ -28,15 +28,6 @@ std::string RangeText(std::uint8_t start, std::uint8_t length)
     return std::string(FormulaText.View().substr(start - 1u, length));
 }
 
-class SeparatorGuard {
-public:
-    explicit SeparatorGuard(char separator) : saved_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-    ~SeparatorGuard() { SetDecimalSeparator(saved_); }
-
-private:
-    char saved_;
-};
-
 std::string Chain(const std::string& term, const std::string& op, int terms)
 {
     std::string text = term;
@@ -281,7 +272,7 @@ TEST(IsConstant, ReadsTheFormulaNumberSyntax)
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE("text '" + c.text + "' separator " + c.separator);
-        SeparatorGuard guard(c.separator);
+        TDecimalSeparatorScope guard(c.separator);
         const TRecognition r = RecognizeText(c.text);
         if (!c.value) {
             EXPECT_FALSE(r.Ok && r.Code == opConstant);
@@ -296,7 +287,7 @@ TEST(IsConstant, ReadsTheFormulaNumberSyntax)
 
 TEST(IsConstant, ADecimalCommaMakesTheFirstWorkingCommaTheSplit)
 {
-    SeparatorGuard guard(',');
+    TDecimalSeparatorScope guard(',');
     const TRecognition r = RecognizeText("max(1,5,2)");
     ASSERT_TRUE(r.Ok);
     EXPECT_EQ(r.Code, opMax);

@@ -12,6 +12,18 @@
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 
+// Sets the separator while the object lives and puts the one before back (for tests).
+class TDecimalSeparatorScope {
+public:
+    explicit TDecimalSeparatorScope(char separator) : saved_(DecimalSeparator()) { SetDecimalSeparator(separator); }
+    ~TDecimalSeparatorScope() { SetDecimalSeparator(saved_); }
+    TDecimalSeparatorScope(const TDecimalSeparatorScope&) = delete;
+    TDecimalSeparatorScope& operator=(const TDecimalSeparatorScope&) = delete;
+
+private:
+    char saved_;
+};
+
 // A decimal number in the user's notation, blanks allowed before and after: an optional sign, digits
 // with at most one decimal separator (at least one digit in all), and an optional exponent "E" or "e"
 // with an optional sign and at least one digit. Anything else, or a value beyond the range of the

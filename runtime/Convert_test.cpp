@@ -8,15 +8,6 @@
 
 namespace {
 
-class SeparatorGuard {
-public:
-    explicit SeparatorGuard(char separator) : saved_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-    ~SeparatorGuard() { SetDecimalSeparator(saved_); }
-
-private:
-    char saved_;
-};
-
 struct FloatCase {
     const char* text;
     char separator;
@@ -55,7 +46,7 @@ TEST(StrToFloat, ReadsTheUsersNotationOrRejectsWithTheText)
     };
     for (const FloatCase& c : cases) {
         SCOPED_TRACE(std::string("text '") + c.text + "' separator " + c.separator);
-        SeparatorGuard guard(c.separator);
+        TDecimalSeparatorScope guard(c.separator);
         if (c.value) {
             EXPECT_EQ(StrToFloat(c.text), *c.value);
         } else {
@@ -71,7 +62,7 @@ TEST(StrToFloat, ReadsTheUsersNotationOrRejectsWithTheText)
 
 TEST(StrToFloat, RoundsLikeTheCompilerDoes)
 {
-    SeparatorGuard guard('.');
+    TDecimalSeparatorScope guard('.');
     EXPECT_EQ(StrToFloat("0.1"), 0.1L);
     EXPECT_EQ(StrToFloat("3.14159265358979323846264338327950288"), 3.14159265358979323846264338327950288L);
     EXPECT_EQ(StrToFloat("1e-4950"), 1e-4950L); // a denormal, not an error
