@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ErrorDisplay.h"
+#include "render/StartupValues.h"
 #include "runtime/Convert.h"
 #include "runtime/Memory.h"
 
@@ -26,7 +27,7 @@ struct TCheckRow { QCheckBox* TForm1::*Check; const char* Name; int Left, Top, W
 struct TLabelRow { QLabel* TForm1::*Label; const char* Name; int Left, Top, Width, Height; const char* Caption; QColor Colour; };
 
 const TEditRow Edits[] = {
-    { &TForm1::edFunc, "edFunc", 504, 223, 153, 21, "x^2+y^2+z^2-1" },
+    { &TForm1::edFunc, "edFunc", 504, 223, 153, 21, Startup::Func },
     { &TForm1::edDensidadX, "edDensidadX", 512, 159, 41, 21, "" },
     { &TForm1::edDensidadY, "edDensidadY", 560, 159, 41, 21, "" },
     { &TForm1::edDensidadZ, "edDensidadZ", 616, 159, 41, 21, "" },
@@ -39,10 +40,10 @@ const TEditRow Edits[] = {
 };
 
 const TCheckRow Checks[] = {
-    { &TForm1::chLight, "chLight", 517, 48, 97, 17, "Con luz", true },
-    { &TForm1::chPolygonMode, "chPolygonMode", 517, 80, 97, 17, "Sin entramado", true },
-    { &TForm1::chCubo, "chCubo", 517, 112, 97, 17, "Cubo", false },
-    { &TForm1::chEdges, "chEdges", 504, 331, 49, 25, "Ejes", false },
+    { &TForm1::chLight, "chLight", 517, 48, 97, 17, "Con luz", Startup::LightOn },
+    { &TForm1::chPolygonMode, "chPolygonMode", 517, 80, 97, 17, "Sin entramado", Startup::PolygonMode == GL_FILL },
+    { &TForm1::chCubo, "chCubo", 517, 112, 97, 17, "Cubo", Startup::Cubo },
+    { &TForm1::chEdges, "chEdges", 504, 331, 49, 25, "Ejes", Startup::Ejes },
 };
 
 const QColor Black(0, 0, 0);
@@ -101,7 +102,7 @@ void TForm1::CreateControls()
 {
     panelPpal = new TGLPanel(this);
     panelPpal->setObjectName(QStringLiteral("panelPpal"));
-    panelPpal->setGeometry(8, 8, 489, 409);
+    panelPpal->setGeometry(8, 8, Startup::PanelWidth, Startup::PanelHeight);
     panelPpal->OnMouseDown = [this](TMouseButton button, int x, int y) { panelPpalMouseDown(button, x, y); };
     panelPpal->OnMouseMove = [this](int x, int y) { panelPpalMouseMove(x, y); };
     panelPpal->OnMouseUp = [this](TMouseButton button, int x, int y) { panelPpalMouseUp(button, x, y); };
@@ -172,12 +173,13 @@ void TForm1::FormCreate()
 
     SceneFirstGroup();
 
-    edXmax->setText(QStringLiteral("1"));
-    edXmin->setText(QStringLiteral("-1"));
-    edYmax->setText(QStringLiteral("1"));
-    edYmin->setText(QStringLiteral("-1"));
-    edZmax->setText(QStringLiteral("1"));
-    edZmin->setText(QStringLiteral("-1"));
+    const QString min = QString::fromLatin1(Startup::Min), max = QString::fromLatin1(Startup::Max);
+    edXmax->setText(max);
+    edXmin->setText(min);
+    edYmax->setText(max);
+    edYmin->setText(min);
+    edZmax->setText(max);
+    edZmin->setText(min);
     XMin = static_cast<float>(StrToFloat(Text(edXmin)));
     XMax = static_cast<float>(StrToFloat(Text(edXmax)));
     YMax = static_cast<float>(StrToFloat(Text(edYmax)));
@@ -185,11 +187,12 @@ void TForm1::FormCreate()
     ZMin = static_cast<float>(StrToFloat(Text(edZmin)));
     ZMax = static_cast<float>(StrToFloat(Text(edZmax)));
 
-    ZNear = 3.0f;
-    ZFar = 50.0f;
-    edDensidadX->setText(QStringLiteral("50"));
-    edDensidadY->setText(QStringLiteral("50"));
-    edDensidadZ->setText(QStringLiteral("50"));
+    ZNear = Startup::ZNear;
+    ZFar = Startup::ZFar;
+    const QString density = QString::fromLatin1(Startup::Density);
+    edDensidadX->setText(density);
+    edDensidadY->setText(density);
+    edDensidadZ->setText(density);
     Distance = ZNear + 1.0;
 
     SceneSecondGroup({ XMin, XMax, YMin, YMax, ZNear, ZFar, panelPpal->width(), panelPpal->height() });

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/GLPanel.h"
-#include "app/Scene.h"
+#include "render/Scene.h"
 #include "surface/SurfaceModel.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // "Activa" command with its failures, and frames read back from the panel.
 #include "app/Form1.h"
 #include "app/GuiTest.h"
-#include "app/TestPixels.h"
+#include "render/TestPixels.h"
 #include "runtime/Fpu.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "cli/Arguments.h"
 
 #include "cli/Gallery.h"
-#include "cli/StartupValues.h"
+#include "render/StartupValues.h"
 #include "runtime/Convert.h"
 
 #include <cctype>

@@ -11,9 +11,3 @@ int MeshCommand(TArguments& arguments, std::ostream& out);
 int EvalCommand(TArguments& arguments, std::ostream& out);
 int PngCommand(TArguments& arguments, std::ostream& out);
 int GalleryCommand(TArguments& arguments, std::ostream& out);
-
-// BuildSurface with a progress bar on standard error when that is a terminal.
-void BuildShowingProgress(TSurfaceModel& model, const TSurfaceTexts& texts);
-
-// The help of a word that is neither an option of the command nor expected there.
-[[noreturn]] void Unexpected(const std::string& word);

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/CommandHelpers.h"
 #include "cli/ExtendedBits.h"
 #include "formula/Express.h"
 #include "runtime/Convert.h"

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/CommandHelpers.h"
 #include "cli/Gallery.h"
 
 namespace {

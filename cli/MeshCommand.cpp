@@ -1,14 +1,11 @@
 #include "cli/Commands.h"
 
-#include "cli/MeshWriters.h"
+#include "cli/CommandHelpers.h"
 #include "cli/OutputFile.h"
-#include "cli/ProgressBar.h"
 #include "cli/Summary.h"
+#include "mesh/MeshWriters.h"
 
 #include <chrono>
-#include <iostream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -28,30 +25,6 @@ constexpr const char* HelpOptions =
     "2 bad command line.\n";
 
 } // namespace
-
-void BuildShowingProgress(TSurfaceModel& model, const TSurfaceTexts& texts)
-{
-    if (!isatty(STDERR_FILENO)) {
-        model.BuildSurface(texts);
-        return;
-    }
-    TProgressBar bar(std::cerr);
-    model.Progress = [&bar](double fraction) { bar.Update(fraction); };
-    try {
-        model.BuildSurface(texts);
-    } catch (...) {
-        bar.Finish();
-        model.Progress = nullptr;
-        throw;
-    }
-    bar.Finish();
-    model.Progress = nullptr;
-}
-
-void Unexpected(const std::string& word)
-{
-    throw EUsage(TArguments::IsOption(word) ? "unknown option " + word : "unexpected argument '" + word + "'");
-}
 
 int MeshCommand(TArguments& arguments, std::ostream& out)
 {

@@ -1,9 +1,10 @@
 #include "cli/Commands.h"
 
+#include "cli/CommandHelpers.h"
 #include "cli/OutputFile.h"
-#include "cli/Picture.h"
-#include "cli/PngWriter.h"
-#include "cli/StartupValues.h"
+#include "render/Picture.h"
+#include "render/PngWriter.h"
+#include "render/StartupValues.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"

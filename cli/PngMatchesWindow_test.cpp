@@ -2,7 +2,7 @@
 // server, in the same state: start-up values and one "Activa", then other switches and a turned view.
 #include "app/Form1.h"
 #include "cli/CliTesting.h"
-#include "cli/StartupValues.h"
+#include "render/StartupValues.h"
 
 #include <gtest/gtest.h>
 

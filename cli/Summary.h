@@ -2,7 +2,7 @@
 // object for a script.
 #pragma once
 
-#include "cli/WeldedMesh.h"
+#include "mesh/MeshMeasures.h"
 #include "surface/SurfaceModel.h"
 
 #include <cstddef>

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,59 @@ TEST(Memory, RefusesMoreThanTheMachineCanGive)
     EXPECT_NO_THROW(RequireMemory(1000));
     EXPECT_THROW(RequireMemory(1001), EOutOfMemory);
     SetAvailableMemoryForTesting(std::nullopt);
+}
+
+bool OnHugePageBoundary(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % HugePageBytes == 0; }
+
+// A block keeps its contents and its alignment however it grows: in place, or moved when another
+// mapping stands in the way.
+TEST(Memory, MappedBlocksStayAlignedAndKeepTheirContentsAsTheyGrowAndShrink)
+{
+    TMappedBlock block(RoundUpToPages(5000));
+    ASSERT_TRUE(OnHugePageBoundary(block.Data()));
+    std::vector<TMappedBlock> neighbours;
+    std::size_t bytes = block.Bytes();
+    for (int round = 0; round < 6; ++round) {
+        auto* words = static_cast<std::uint64_t*>(block.Data());
+        const std::size_t count = bytes / sizeof(std::uint64_t);
+        words[0] = round;
+        words[count - 1] = ~static_cast<std::uint64_t>(round);
+        // Something mapped now may sit right after the block, so that it cannot grow in place.
+        neighbours.emplace_back(RoundUpToPages(4096));
+        const std::size_t grown = bytes * 3 + HugePageBytes;
+        block.Resize(grown);
+        words = static_cast<std::uint64_t*>(block.Data());
+        ASSERT_TRUE(OnHugePageBoundary(block.Data())) << "round " << round;
+        EXPECT_EQ(words[0], static_cast<std::uint64_t>(round));
+        EXPECT_EQ(words[count - 1], ~static_cast<std::uint64_t>(round));
+        EXPECT_EQ(words[grown / sizeof(std::uint64_t) - 1], 0u) << "the new part is zero";
+        bytes = grown;
+    }
+    block.Resize(RoundUpToPages(4096));
+    EXPECT_EQ(block.Bytes(), RoundUpToPages(4096));
+    EXPECT_EQ(*static_cast<std::uint64_t*>(block.Data()), 5u);
+    block.Reset();
+    EXPECT_EQ(block.Data(), nullptr);
+}
+
+// Whatever the size or the path, a request the machine cannot meet is "Out of memory".
+TEST(Memory, EveryRefusalIsOutOfMemory)
+{
+    const std::size_t huge = std::numeric_limits<std::size_t>::max() / 4;
+    EXPECT_THROW(MapMemory(huge), EOutOfMemory);
+    EXPECT_THROW(TMappedBlock { huge }, EOutOfMemory);
+    EXPECT_THROW(RoundUpToPages(std::numeric_limits<std::size_t>::max()), EOutOfMemory);
+    TMappedBlock block(RoundUpToPages(1));
+    EXPECT_THROW(block.Resize(huge), EOutOfMemory);
+    EXPECT_NE(block.Data(), nullptr) << "a refused resize leaves the block";
+    EXPECT_THROW(AllocateLarge(huge), EOutOfMemory);
+    EXPECT_THROW(TLargeVector<double>(huge / 16), EOutOfMemory);
+
+    TLargeVector<std::uint32_t> mapped(LargeBlockBytes);
+    EXPECT_TRUE(OnHugePageBoundary(mapped.data()));
+    mapped.back() = 7;
+    TLargeVector<std::uint32_t> small(16, 3);
+    EXPECT_EQ(small[15], 3u);
 }
 
 } // namespace

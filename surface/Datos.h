@@ -7,7 +7,7 @@
 // two copies while the grid is alive.
 #pragma once
 
-#include "surface/MappedMemory.h"
+#include "runtime/Memory.h"
 #include "surface/TetraTables.h"
 
 #include <array>

@@ -45,7 +45,7 @@ TEST(TetraTables, CornersAreTheUnitCubeWithTheTwoFacesOfYInTheSameOrder)
         seen.insert(p);
         EXPECT_EQ(p[1], c < 4 ? 0.0 : 1.0);
         if (c >= 4) {
-            EXPECT_EQ(Sub(p, Offset(c - 4)), (TVec { 0, 1, 0 }));
+            EXPECT_EQ(Minus(p, Offset(c - 4)), (TVec { 0, 1, 0 }));
         }
     }
     EXPECT_EQ(seen.size(), 8u);
@@ -61,7 +61,7 @@ TEST(TetraTables, TetrahedraAreTheMainDiagonalAndTwoNeighboursOfTheRing)
         EXPECT_EQ(CubeTetrahedra[t][1], ring[t]);
         EXPECT_EQ(CubeTetrahedra[t][2], ring[t + 1]);
         EXPECT_EQ(CubeTetrahedra[t][3], 6);
-        const TVec step = Sub(Offset(ring[t + 1]), Offset(ring[t]));
+        const TVec step = Minus(Offset(ring[t + 1]), Offset(ring[t]));
         EXPECT_EQ(std::abs(step[0]) + std::abs(step[1]) + std::abs(step[2]), 1.0) << "one coordinate changes";
     }
 }
@@ -71,7 +71,7 @@ TEST(TetraTables, TetrahedraHaveOneOrientationAndTileTheCell)
     for (int t = 0; t < 6; ++t) {
         SCOPED_TRACE(t);
         const TVec p0 = Position(t, 0);
-        EXPECT_EQ(Det(Sub(Position(t, 1), p0), Sub(Position(t, 2), p0), Sub(Position(t, 3), p0)), -1.0);
+        EXPECT_EQ(Det(Minus(Position(t, 1), p0), Minus(Position(t, 2), p0), Minus(Position(t, 3), p0)), -1.0);
     }
     // Six volumes of 1/6 fill the unit cell; no overlap: every point strictly inside the cell (off
     // the tetrahedra's faces) lies in exactly one of them.
@@ -83,12 +83,12 @@ TEST(TetraTables, TetrahedraHaveOneOrientationAndTileTheCell)
         for (int t = 0; t < 6; ++t) {
             // Barycentric coordinates from the ratios of signed volumes.
             const TVec p[4] = { Position(t, 0), Position(t, 1), Position(t, 2), Position(t, 3) };
-            const double whole = Det(Sub(p[1], p[0]), Sub(p[2], p[0]), Sub(p[3], p[0]));
+            const double whole = Det(Minus(p[1], p[0]), Minus(p[2], p[0]), Minus(p[3], p[0]));
             bool inside = true;
             for (int m = 0; m < 4; ++m) {
                 TVec r[4] = { p[0], p[1], p[2], p[3] };
                 r[m] = q;
-                inside = inside && Det(Sub(r[1], r[0]), Sub(r[2], r[0]), Sub(r[3], r[0])) / whole > 0;
+                inside = inside && Det(Minus(r[1], r[0]), Minus(r[2], r[0]), Minus(r[3], r[0])) / whole > 0;
             }
             containing += inside;
         }
@@ -118,12 +118,12 @@ TEST(TetraTables, OppositeFacesAreSplitAlongParallelDiagonals)
                     const TVec pa = Offset(ca), pb = Offset(cb);
                     if (pa[face.axis] != face.at || pb[face.axis] != face.at)
                         continue;
-                    const TVec d = Sub(pb, pa);
+                    const TVec d = Minus(pb, pa);
                     if (std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]) == 2)
                         diagonals.insert({ std::min(ca, cb), std::max(ca, cb) });
                 }
         ASSERT_EQ(diagonals.size(), 1u) << "one diagonal splits the face";
-        const TVec d = Sub(Offset(diagonals.begin()->second), Offset(diagonals.begin()->first));
+        const TVec d = Minus(Offset(diagonals.begin()->second), Offset(diagonals.begin()->first));
         const TVec crossed = Cross(d, face.diagonal);
         EXPECT_EQ(crossed, (TVec { 0, 0, 0 })) << "diagonal along the face's direction";
     }
@@ -205,7 +205,7 @@ TEST(TetraTables, EveryTriangleTurnsCounterClockwiseSeenFromTheLargerValues)
                 for (int m = 0; m < 4; ++m)
                     v[m] = Below(c, m) ? -magnitude(random) : magnitude(random);
                 // Gradient of the linear function through the four values (Cramer's rule).
-                const TVec a = Sub(p[1], p[0]), b = Sub(p[2], p[0]), d = Sub(p[3], p[0]);
+                const TVec a = Minus(p[1], p[0]), b = Minus(p[2], p[0]), d = Minus(p[3], p[0]);
                 const double det = Det(a, b, d);
                 const TVec rhs { v[1] - v[0], v[2] - v[0], v[3] - v[0] };
                 const TVec rows[3] = { a, b, d };
@@ -219,12 +219,12 @@ TEST(TetraTables, EveryTriangleTurnsCounterClockwiseSeenFromTheLargerValues)
                 auto crossing = [&](int e) {
                     const int m0 = TetraEdges[e][0], m1 = TetraEdges[e][1];
                     const double s = v[m0] / (v[m0] - v[m1]);
-                    const TVec along = Sub(p[m1], p[m0]);
+                    const TVec along = Minus(p[m1], p[m0]);
                     return TVec { p[m0][0] + s * along[0], p[m0][1] + s * along[1], p[m0][2] + s * along[2] };
                 };
                 for (std::size_t q = 0; q < row.size(); q += 3) {
                     const TVec A = crossing(row[q]), B = crossing(row[q + 1]), C = crossing(row[q + 2]);
-                    const TVec normal = Cross(Sub(B, A), Sub(C, A));
+                    const TVec normal = Cross(Minus(B, A), Minus(C, A));
                     EXPECT_GT(Dot(normal, gradient), 0)
                         << "tetrahedron " << t << " case " << c << " triangle " << q / 3 << " trial " << trial;
                 }
@@ -247,7 +247,7 @@ TEST(TetraTables, MidpointTriangleOfTetrahedronOneInCaseOne)
     EXPECT_EQ(vertex[0], (TVec { 0.5, 0, 0 }));
     EXPECT_EQ(vertex[1], (TVec { 0.5, 0.5, 0.5 }));
     EXPECT_EQ(vertex[2], (TVec { 0.5, 0, 0.5 }));
-    const TVec normal = Cross(Sub(vertex[1], vertex[0]), Sub(vertex[2], vertex[0]));
+    const TVec normal = Cross(Minus(vertex[1], vertex[0]), Minus(vertex[2], vertex[0]));
     EXPECT_GT(normal[0], 0);
     EXPECT_EQ(normal[1], 0);
     EXPECT_EQ(normal[2], 0);

@@ -1,4 +1,6 @@
-#include "cli/MeshWriters.h"
+#include "mesh/MeshWriters.h"
+
+#include "mesh/MeshMeasures.h"
 
 #include <algorithm>
 #include <bit>

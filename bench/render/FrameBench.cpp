@@ -1,7 +1,8 @@
 // The time of one frame of the start-up sphere (formula "x^2+y^2+z^2-1", bounds -1 and 1) on Mesa's
 // software rasteriser, drawn offscreen at the panel's size: the frame's OpenGL calls and glFinish.
-#include "app/Offscreen.h"
-#include "app/Scene.h"
+#include "render/Offscreen.h"
+#include "render/Scene.h"
+#include "render/StartupValues.h"
 #include "runtime/Memory.h"
 #include "surface/SurfaceModel.h"
 
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace {
-
-constexpr int PanelWidth = 489, PanelHeight = 409;
 
 // The triangles of the sphere at a density, built once; the grid goes with the model, so the
 // benchmarks do not run beside gigabytes of it.
@@ -54,11 +53,13 @@ BENCHMARK(BM_NarrowTriangles)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
 void DrawFrameOfTheSphere(benchmark::State& state, bool arrays)
 {
     const TSceneMesh& mesh = SphereMesh(static_cast<int>(state.range(0)));
-    TOffscreenContext gl(PanelWidth, PanelHeight);
+    TOffscreenContext gl(Startup::PanelWidth, Startup::PanelHeight);
     SceneFirstGroup();
-    SceneSecondGroup({ -1.0f, 1.0f, -1.0f, 1.0f, 3.0f, 50.0f, PanelWidth, PanelHeight });
-    glViewport(0, 0, PanelWidth, PanelHeight);
-    TSceneFrame frame { -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 3.0f, 20.0, 30.0, 4.0, true, GL_FILL, true, true };
+    SceneSecondGroup({ Startup::FrustumMin, Startup::FrustumMax, Startup::FrustumMin, Startup::FrustumMax, Startup::ZNear,
+        Startup::ZFar, Startup::PanelWidth, Startup::PanelHeight });
+    glViewport(0, 0, Startup::PanelWidth, Startup::PanelHeight);
+    TSceneFrame frame { -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, Startup::ZNear, 20.0, 30.0, Startup::Distance, true, GL_FILL,
+        true, true };
     TSceneColour colour;
     const TSceneMesh none;
     DrawFrame(frame, mesh, colour); // the first frame compiles the rasteriser's code for this state

@@ -1,4 +1,4 @@
-#include "app/Scene.h"
+#include "render/Scene.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The frame drawing of real surfaces: meshes from the surface build, whose neighbouring triangles share
 // corners, drawn through the indexed arrays and one begin/end per triangle, pixel for pixel alike.
-#include "app/Offscreen.h"
-#include "app/Scene.h"
+#include "render/Offscreen.h"
+#include "render/Scene.h"
 #include "surface/SurfaceModel.h"
 
 #include <gtest/gtest.h>

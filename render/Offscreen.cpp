@@ -1,4 +1,4 @@
-#include "app/Offscreen.h"
+#include "render/Offscreen.h"
 
 #include "runtime/Errors.h"
 

@@ -1,23 +1,22 @@
 // Welding and the mesh measures, against facts: a cube's area and volume, the sphere's 4π and
 // 4π/3, the Euler characteristic of a sphere and a torus, and a closed mesh wherever the surface is.
-#include "cli/WeldedMesh.h"
+#include "mesh/MeshMeasures.h"
+#include "mesh/MeshTesting.h"
 #include "runtime/Fpu.h"
 #include "surface/SurfaceModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <numbers>
-#include <set>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using TFace = std::array<TPoint3, 3>;
+using TCorners = std::array<TPoint3, 3>;
 
-TTriangle Triangle(const TFace& face, const TPoint3& normal)
+TTriangle Triangle(const TCorners& face, const TPoint3& normal)
 {
     TTriangle t {};
     for (int v = 0; v < 3; ++v)
@@ -50,38 +49,6 @@ std::vector<TTriangle> Cube()
 
 TWeldedMesh Weld(const std::vector<TTriangle>& triangles) { return WeldTriangles(triangles.data(), triangles.size()); }
 
-// Every directed edge a→b of a closed, consistently wound mesh is matched by exactly one b→a.
-::testing::AssertionResult ClosedAndConsistent(const TWeldedMesh& mesh)
-{
-    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
-    for (const auto& f : mesh.Faces)
-        for (int e = 0; e < 3; ++e)
-            ++edges[{ f[e], f[(e + 1) % 3] }];
-    std::size_t open = 0, doubled = 0;
-    for (const auto& [edge, count] : edges) {
-        if (count > 1)
-            ++doubled;
-        const auto reverse = edges.find({ edge.second, edge.first });
-        if (reverse == edges.end() || reverse->second != count)
-            ++open;
-    }
-    if (open == 0 && doubled == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << open << " edges without their reverse, " << doubled
-                                         << " directed edges used twice, of " << edges.size();
-}
-
-// V - E + F.
-long EulerCharacteristic(const TWeldedMesh& mesh)
-{
-    std::set<std::pair<std::uint32_t, std::uint32_t>> edges;
-    for (const auto& f : mesh.Faces)
-        for (int e = 0; e < 3; ++e)
-            edges.insert(std::minmax(f[e], f[(e + 1) % 3]));
-    return static_cast<long>(mesh.Positions.size()) - static_cast<long>(edges.size())
-        + static_cast<long>(mesh.Faces.size());
-}
-
 TEST(WeldedMesh, CubeHasAreaSixVolumeOneAndEightVertices)
 {
     const TWeldedMesh mesh = Weld(Cube());
@@ -92,8 +59,9 @@ TEST(WeldedMesh, CubeHasAreaSixVolumeOneAndEightVertices)
     EXPECT_NEAR(stats.Volume, 1.0, 1e-14);
     EXPECT_EQ(stats.Min, (TPoint3 { 0, 0, 0 }));
     EXPECT_EQ(stats.Max, (TPoint3 { 1, 1, 1 }));
-    EXPECT_TRUE(ClosedAndConsistent(mesh));
-    EXPECT_EQ(EulerCharacteristic(mesh), 2);
+    EXPECT_TRUE(ClosedAndConsistent(mesh.Faces));
+    EXPECT_EQ(EulerCharacteristic(mesh.Faces), 2);
+    EXPECT_EQ(stats.BoundaryEdges, 0u);
 }
 
 TEST(WeldedMesh, ReversedWindingGivesNegativeVolumeAndTheVolumeDoesNotDependOnPlace)
@@ -119,13 +87,15 @@ TEST(WeldedMesh, CornersThatDifferInTheirLastBitsAreOneVertexButDistantOnesAreNo
             for (double& c : v)
                 c = std::nextafter(std::nextafter(c, 2.0), 2.0);
     EXPECT_EQ(MeasureMesh(Weld(cube)).Vertices, 8u);
-    EXPECT_TRUE(ClosedAndConsistent(Weld(cube)));
+    EXPECT_TRUE(ClosedAndConsistent(Weld(cube).Faces));
 
     // A millionth of the diagonal is far beyond the tolerance: that corner becomes a ninth vertex.
     cube = Cube();
     cube[0].Vertex[0][0] += 1e-6;
     EXPECT_EQ(MeasureMesh(Weld(cube)).Vertices, 9u);
-    EXPECT_FALSE(ClosedAndConsistent(Weld(cube)));
+    EXPECT_FALSE(ClosedAndConsistent(Weld(cube).Faces));
+    // Two edges of the moved corner, and the two edges it no longer shares with its neighbours.
+    EXPECT_EQ(MeasureMesh(Weld(cube)).BoundaryEdges, 4u);
 }
 
 TEST(WeldedMesh, DegenerateAndNonFiniteTrianglesAreLeftOutAndCounted)
@@ -228,8 +198,8 @@ TEST_F(BuiltSurface, SphereHasArea4PiVolume4PiOver3AndIsClosed)
     EXPECT_NEAR(stats.Area, 4 * pi, 4 * pi * 0.005);
     EXPECT_NEAR(stats.Volume, 4 * pi / 3, 4 * pi / 3 * 0.005);
     EXPECT_LT(stats.Volume, 4 * pi / 3);
-    EXPECT_TRUE(ClosedAndConsistent(mesh));
-    EXPECT_EQ(EulerCharacteristic(mesh), 2);
+    EXPECT_TRUE(ClosedAndConsistent(mesh.Faces));
+    EXPECT_EQ(EulerCharacteristic(mesh.Faces), 2);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(stats.Min[i], -1.0, 0.01);
         EXPECT_NEAR(stats.Max[i], 1.0, 0.01);
@@ -248,8 +218,8 @@ TEST_F(BuiltSurface, TorusIsClosedWithEulerCharacteristicZero)
 {
     // Radii 0.6 and 0.3: area 4π²Rr, volume 2π²Rr².
     const TWeldedMesh mesh = Build("(x^2+y^2+z^2+0.27)^2-1.44*(x^2+y^2)", "1", "80");
-    EXPECT_TRUE(ClosedAndConsistent(mesh));
-    EXPECT_EQ(EulerCharacteristic(mesh), 0);
+    EXPECT_TRUE(ClosedAndConsistent(mesh.Faces));
+    EXPECT_EQ(EulerCharacteristic(mesh.Faces), 0);
     const TMeshStats stats = MeasureMesh(mesh);
     const double pi = std::numbers::pi;
     EXPECT_NEAR(stats.Area, 4 * pi * pi * 0.6 * 0.3, 4 * pi * pi * 0.6 * 0.3 * 0.01);
@@ -264,7 +234,34 @@ TEST_F(BuiltSurface, WithoutWeldingTheSameSurfaceWouldHaveCracks)
     const TWeldedMesh exact = WeldTriangles(model.Triangles.data(), model.Triangles.size(), 0.0);
     const TWeldedMesh welded = WeldTriangles(model.Triangles.data(), model.Triangles.size());
     EXPECT_GT(exact.Positions.size(), welded.Positions.size());
-    EXPECT_FALSE(ClosedAndConsistent(exact));
+    EXPECT_FALSE(ClosedAndConsistent(exact.Faces));
+}
+
+// The fast welder against the plain one, on meshes of every kind the build makes: closed, open,
+// collapsed triangles, corners that are not numbers, reversed and unequal steps.
+TEST_F(BuiltSurface, FastWelderGivesTheFacesOfTheReferenceWelder)
+{
+    const struct {
+        const char* formula;
+        TSurfaceTexts texts;
+    } cases[] = {
+        { "start-up sphere (collapsed triangles)", { "-1", "1", "-1", "1", "-1", "1", "50", "50", "50", "x^2+y^2+z^2-1" } },
+        { "sphere, x reversed", { "1.2", "-1.2", "-1.2", "1.2", "-1.2", "1.2", "31", "40", "23", "x^2+y^2+z^2-1" } },
+        { "torus", { "-1", "1", "-1", "1", "-0.5", "0.5", "60", "60", "30", "(x^2+y^2+z^2+0.27)^2-1.44*(x^2+y^2)" } },
+        { "gyroid cut by the box", { "-3", "3", "-3", "3", "-3", "3", "40", "40", "40",
+                                       "sin(x)*cos(y)+sin(y)*cos(z)+sin(z)*cos(x)" } },
+        { "plane through grid corners", { "-1", "1", "-1", "1", "-1", "1", "10", "10", "10", "x+y" } },
+        { "corners that are not numbers", { "-1", "1", "-1", "1", "-1", "1", "20", "20", "20", "exp(exp(10*x))-exp(exp(10*x))+y-0.1" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        model.BuildSurface(c.texts);
+        const TWeldedMesh mesh = WeldTriangles(model.Triangles.data(), model.Triangles.size());
+        const std::vector<TFace> reference = ReferenceFaces(model.Triangles.data(), model.Triangles.size());
+        ASSERT_GT(reference.size(), 0u);
+        EXPECT_TRUE(std::equal(mesh.Faces.begin(), mesh.Faces.end(), reference.begin(), reference.end()))
+            << mesh.Faces.size() << " faces against " << reference.size();
+    }
 }
 
 } // namespace

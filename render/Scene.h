@@ -9,7 +9,7 @@
 // (colour starts white, OpenGL's initial current colour, and is passed again to the next frame.)
 #pragma once
 
-#include "app/SceneMesh.h"
+#include "render/SceneMesh.h"
 
 #include <GL/gl.h>
 

@@ -1,5 +1,5 @@
 // The encoder's files read back by an independent decoder (Qt's).
-#include "cli/PngWriter.h"
+#include "render/PngWriter.h"
 
 #include <gtest/gtest.h>
 

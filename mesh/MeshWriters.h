@@ -6,7 +6,7 @@
 //   RAW  the triangle list as it is in memory: 18 little-endian doubles a triangle, nothing else
 #pragma once
 
-#include "cli/WeldedMesh.h"
+#include "mesh/WeldedMesh.h"
 
 #include <optional>
 #include <ostream>

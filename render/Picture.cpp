@@ -1,8 +1,8 @@
-#include "cli/Picture.h"
+#include "render/Picture.h"
 
-#include "app/Offscreen.h"
-#include "app/Scene.h"
-#include "cli/StartupValues.h"
+#include "render/Offscreen.h"
+#include "render/Scene.h"
+#include "render/StartupValues.h"
 
 std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictureView& view)
 {

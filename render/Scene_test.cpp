@@ -1,9 +1,9 @@
 // The frame drawing on Mesa's offscreen context, with no display: pixels read back and compared with
 // colours and positions worked out here from the lighting and projection formulas.
-#include "app/Offscreen.h"
-#include "app/Scene.h"
-#include "app/TestMeshes.h"
-#include "app/TestPixels.h"
+#include "render/Offscreen.h"
+#include "render/Scene.h"
+#include "render/TestMeshes.h"
+#include "render/TestPixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SceneMesh.h"
+#include "render/SceneMesh.h"
 
 #include <bit>
 #include <cstring>

@@ -2,7 +2,7 @@
 // for drawing the scene without a display: in tests, benchmarks and offscreen pictures.
 #pragma once
 
-#include "app/Rgb.h"
+#include "render/Rgb.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // What the window holds after it opens and before the first "Activa": the texts its controls are
-// given, the view values and the switches as the check boxes start. The companion takes them as its
-// defaults, so that a command without options builds and pictures what the window shows after one
-// "Activa". The window's own test compares the two.
+// given, the view values and the switches as the check boxes start. The window starts from them, and
+// the companion takes them as its defaults, so that a command without options builds and pictures
+// what the window shows after one "Activa".
 #pragma once
 
 #include <GL/gl.h>

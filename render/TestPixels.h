@@ -1,7 +1,7 @@
 // Pixel comparisons for the drawing tests: per channel, within a tolerance.
 #pragma once
 
-#include "app/Rgb.h"
+#include "render/Rgb.h"
 
 #include <gtest/gtest.h>
 
