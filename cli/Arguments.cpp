@@ -1,7 +1,7 @@
 #include "cli/Arguments.h"
 
-#include "cli/Gallery.h"
 #include "render/StartupValues.h"
+#include "surface/Gallery.h"
 #include "runtime/Convert.h"
 
 #include <cctype>
@@ -59,8 +59,7 @@ TSurfaceTexts TSurfaceOptions::Texts() const
     TSurfaceTexts texts { Startup::Min, Startup::Max, Startup::Min, Startup::Max, Startup::Min, Startup::Max,
         Startup::Density, Startup::Density, Startup::Density, Startup::Func };
     if (example_) {
-        const TGalleryEntry& e = *FindGalleryEntry(*example_);
-        texts = { e.XMin, e.XMax, e.YMin, e.YMax, e.ZMin, e.ZMax, e.DensidadX, e.DensidadY, e.DensidadZ, e.Func };
+        texts = GalleryTexts(*FindGalleryEntry(*example_));
     }
     std::string* const bounds[] = { &texts.XMin, &texts.XMax, &texts.YMin, &texts.YMax, &texts.ZMin, &texts.ZMax };
     for (int i = 0; i < 6; ++i)

@@ -3,7 +3,7 @@
 // every input and usage failure with its message, its exit status and no file written.
 #include "cli/CliTesting.h"
 #include "cli/ExtendedBits.h"
-#include "cli/Gallery.h"
+#include "surface/Gallery.h"
 #include "runtime/Fpu.h"
 #include "surface/SurfaceModel.h"
 

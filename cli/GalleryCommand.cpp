@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandHelpers.h"
-#include "cli/Gallery.h"
+#include "surface/Gallery.h"
 
 namespace {
 
@@ -23,8 +23,10 @@ int GalleryCommand(TArguments& arguments, std::ostream& out)
         }
         Unexpected(word);
     }
-    for (const TGalleryEntry& e : Gallery()) {
-        out << e.Name << ": " << e.Description << "\n"
+    // In the user's notation, so that the options can be typed back as they are shown.
+    for (const TGalleryEntry& entry : Gallery()) {
+        const TSurfaceTexts e = GalleryTexts(entry);
+        out << entry.Name << ": " << entry.Description << "\n"
             << "  --formula '" << e.Func << "'\n"
             << "  --x " << e.XMin << " " << e.XMax << " --y " << e.YMin << " " << e.YMax << " --z " << e.ZMin << " "
             << e.ZMax << " --density " << e.DensidadX << " " << e.DensidadY << " " << e.DensidadZ << "\n";

@@ -1,10 +1,14 @@
 // Classic implicit surfaces that the formula language writes well, each with a box and densities
-// that show it whole and smooth. `--example NAME` starts a command from one of them.
+// that show it whole and smooth: the examples of the window and of the companion.
 #pragma once
+
+#include "surface/SurfaceModel.h"
 
 #include <span>
 #include <string>
 
+// The texts are in C notation ("." as the decimal separator); GalleryTexts gives them as the user
+// types them.
 struct TGalleryEntry {
     const char* Name;
     const char* Description;
@@ -19,3 +23,7 @@ std::span<const TGalleryEntry> Gallery();
 
 // The entry of that name; nullptr when there is none.
 const TGalleryEntry* FindGalleryEntry(const std::string& name);
+
+// The entry's formula, bounds and densities written with the decimal separator in force, ready for
+// a build (the formula of a control is not cut here; the build does that).
+TSurfaceTexts GalleryTexts(const TGalleryEntry& entry);

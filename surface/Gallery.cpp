@@ -1,4 +1,7 @@
-#include "cli/Gallery.h"
+#include "surface/Gallery.h"
+
+#include "formula/Notation.h"
+#include "runtime/Convert.h"
 
 namespace {
 
@@ -43,4 +46,13 @@ const TGalleryEntry* FindGalleryEntry(const std::string& name)
         if (name == entry.Name)
             return &entry;
     return nullptr;
+}
+
+TSurfaceTexts GalleryTexts(const TGalleryEntry& entry)
+{
+    const char separator = DecimalSeparator();
+    const auto number = [separator](const char* text) { return NumberInNotation(text, separator); };
+    return { number(entry.XMin), number(entry.XMax), number(entry.YMin), number(entry.YMax), number(entry.ZMin),
+        number(entry.ZMax), entry.DensidadX, entry.DensidadY, entry.DensidadZ,
+        FormulaInNotation(entry.Func, separator) };
 }
