@@ -64,9 +64,6 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     BuildShowingProgress(model, texts);
 
     const auto start = std::chrono::steady_clock::now();
-    // The grid has done its work once the triangles exist; its memory (often gigabytes) goes back
-    // before the mesh takes more.
-    model.Grid.Clear();
     const TWeldedMesh mesh = WeldTriangles(model.Triangles.data(), model.Triangles.size());
     TSummary summary;
     summary.Triangles = model.Triangles.size();

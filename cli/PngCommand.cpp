@@ -96,7 +96,6 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     TSurfaceModel model;
     model.Params = surface.ParamValues();
     BuildShowingProgress(model, texts);
-    model.Grid.Clear(); // done with; the picture's buffers may need its memory
 
     // The colour buffer, its copy and the filtered rows.
     RequireMemory(static_cast<std::uint64_t>(view.Width) * view.Height * 11);

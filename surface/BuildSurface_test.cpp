@@ -40,6 +40,7 @@ std::pair<double, double> SampledRange(const TGrids& grid, int axis)
 TEST_F(BuildSurface, StartUpValues)
 {
     TSurfaceModel model;
+    model.KeepGrid = true;
     model.BuildSurface(StartUpTexts());
     EXPECT_EQ(model.Grid.SizeX(), 50);
     EXPECT_EQ(model.Grid.SizeY(), 50);
@@ -75,6 +76,7 @@ TEST_F(BuildSurface, StartUpValues)
 TEST_F(BuildSurface, PlaneXAtDensitiesThree)
 {
     TSurfaceModel model;
+    model.KeepGrid = true;
     model.BuildSurface(Texts("x", 3));
     ASSERT_EQ(model.TriangleCount, 72);
     for (const TTriangle& triangle : model.Triangles)
@@ -145,10 +147,19 @@ TEST_F(BuildSurface, EveryFailureLeavesItsState)
           with([](auto& t) { t.DensidadX = "0"; t.DensidadY = "-1"; }), nullptr, 6, Grid::Empty },
         { "density 0 in y, negative z", with([](auto& t) { t.DensidadY = "0"; t.DensidadZ = "-5"; }), nullptr, 6, Grid::Empty },
         { "densities 0", with([](auto& t) { t.DensidadX = t.DensidadY = t.DensidadZ = "0"; }), nullptr, 6, Grid::Empty },
+        // No cells in one direction: empty at once, however many rows the others would walk.
+        { "densities 2^31-1, 2^31-1, 0",
+          with([](auto& t) { t.DensidadX = t.DensidadY = "2147483647"; t.DensidadZ = "0"; }), nullptr, 6, Grid::Empty },
+        { "densities 2^31-1, 0, 2^31-1",
+          with([](auto& t) { t.DensidadX = t.DensidadZ = "2147483647"; t.DensidadY = "0"; }), nullptr, 6, Grid::Empty },
+        { "densities 2^31-1, 2^31-1, 0, drawing random numbers",
+          with([](auto& t) { t.Func = "rn(2,1)+x"; t.DensidadX = t.DensidadY = "2147483647"; t.DensidadZ = "0"; }),
+          nullptr, 6, Grid::Empty },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         TSurfaceModel model;
+        model.KeepGrid = true;
         model.BuildSurface(Texts(sphere, 4, TBox { "-2", "2", "-1.5", "1.5", "-1.25", "1.25" }));
         ASSERT_GT(model.TriangleCount, 0);
         const int oldTriangles = model.TriangleCount;
@@ -201,6 +212,7 @@ TEST_F(BuildSurface, ZeroDensityGivesInfiniteOrNaNStepsAndNoError)
 TEST_F(BuildSurface, EveryBuildSamplesTheTypedBox)
 {
     TSurfaceModel model;
+    model.KeepGrid = true;
     model.BuildSurface(Texts("x^2+y^2+z^2-1", 4, TBox { "-2", "2", "0", "2", "-3", "-1" }));
     EXPECT_DOUBLE_EQ(model.StepX, 1.0);
     EXPECT_EQ(SampledRange(model.Grid, 0), (std::pair { -2.0, 2.0 }));
@@ -230,6 +242,7 @@ TEST_F(BuildSurface, ReversedBoundsReverseTheWindingWhenOddInNumber)
         if (rz)
             std::swap(box.ZMin, box.ZMax);
         TSurfaceModel model;
+        model.KeepGrid = true;
         model.BuildSurface(Texts(formula, 9, box));
         EXPECT_EQ(model.StepX < 0, rx);
         EXPECT_EQ(model.StepY < 0, ry);
@@ -285,6 +298,30 @@ TEST_F(BuildSurface, ProgressIsToldAFewHundredTimesAtMostAndEndsAtOne)
     }
 }
 
+// Nothing reads the grid after the extraction: it goes back at once unless kept, and a build that
+// fails or is abandoned gives back what it sampled.
+TEST_F(BuildSurface, TheGridIsGivenBackOnceTheTrianglesExist)
+{
+    TSurfaceModel model;
+    model.BuildSurface(Texts("x^2+y^2+z^2-1", 20));
+    EXPECT_GT(model.TriangleCount, 1000);
+    EXPECT_TRUE(model.Grid.empty());
+    EXPECT_EQ(model.Grid.data(), nullptr);
+
+    // A progress report that raises abandons the build as a failure does.
+    struct Abandon {};
+    model.Progress = [](double fraction) {
+        if (fraction > 0.75)
+            throw Abandon {};
+    };
+    model.KeepGrid = true;
+    EXPECT_THROW(model.BuildSurface(Texts("x^2+y^2+z^2-1", 20)), Abandon);
+    EXPECT_TRUE(model.Grid.empty());
+    EXPECT_EQ(model.Grid.data(), nullptr);
+    EXPECT_GT(model.TriangleCount, 0) << "what the extraction appended stays";
+    EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
+}
+
 // When the list cannot grow, the build ends with "Out of memory" and keeps what it appended.
 TEST_F(BuildSurface, TriangleListThatCannotGrowKeepsItsTriangles)
 {
@@ -308,7 +345,7 @@ TEST_F(BuildSurface, TriangleListThatCannotGrowKeepsItsTriangles)
     for (const TTriangle& triangle : model.Triangles)
         for (const auto& vertex : triangle.Vertex)
             ASSERT_EQ(vertex[0], 0.0);
-    EXPECT_EQ(model.Grid.CellCount(), 5000u);
+    EXPECT_TRUE(model.Grid.empty()) << "a failed build gives its grid back";
 }
 
 } // namespace

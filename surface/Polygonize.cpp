@@ -108,6 +108,8 @@ void TSurfaceModel::PolygonizeCell(const TGridCell& cell, TExpress& express, dou
 
 void TSurfaceModel::PolygonizeGrid(TExpress& express, double isoValue)
 {
+    if (Grid.empty())
+        return;
     const bool reusing = Reusing(express);
     TNormalCache normals;
     const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();

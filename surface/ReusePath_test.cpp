@@ -20,6 +20,7 @@ bool SameBytes(const void* a, const void* b, std::size_t bytes) { return bytes =
 void ExpectSameBothWays(const TSurfaceTexts& texts, TSurfaceModel& plain)
 {
     TSurfaceModel reusing;
+    reusing.KeepGrid = plain.KeepGrid = true;
     plain.ReuseEvaluations = false;
     plain.BuildSurface(texts);
     reusing.BuildSurface(texts);

@@ -52,6 +52,8 @@ void TSurfaceModel::SampleGrid(TExpress& express)
 
 void TSurfaceModel::SampleGridPlain(TExpress& express)
 {
+    if (Grid.empty())
+        return;
     const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
     const double rows = static_cast<double>(sizeX) * sizeY;
     for (std::int32_t i = 0; i < sizeX; ++i)
@@ -100,9 +102,9 @@ bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 
 void TSurfaceModel::SampleGridReusing(TExpress& express)
 {
-    const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
-    if (sizeX == 0 || sizeY == 0 || sizeZ == 0)
+    if (Grid.empty())
         return;
+    const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
     // A coordinate depends on its cell's index along its own axis only, so each is computed once
     // per index, by the same expression as corner by corner.
     TAxis xs = MakeAxis(sizeX, [&](std::int32_t i, double cx) { return CornerCoordinate(OriginX, i, StepX, cx); });

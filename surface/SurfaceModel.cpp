@@ -81,11 +81,24 @@ void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
     StepZ = static_cast<double>((static_cast<long double>(ZMax) - ZMin) / StrToFloat(texts.DensidadZ));
     LastBuildTimes.Compile = SecondsSince(start);
 
-    const Clock::time_point sampling = Clock::now();
-    SampleGrid(*express);
-    LastBuildTimes.Sample = SecondsSince(sampling);
+    // A grid without cells in some direction has nothing to sample, however long its other sides.
+    if (Grid.empty()) {
+        Grid.Clear();
+        return;
+    }
+    try {
+        const Clock::time_point sampling = Clock::now();
+        SampleGrid(*express);
+        LastBuildTimes.Sample = SecondsSince(sampling);
 
-    const Clock::time_point extraction = Clock::now();
-    PolygonizeGrid(*express, 0.0);
-    LastBuildTimes.Extract = SecondsSince(extraction);
+        const Clock::time_point extraction = Clock::now();
+        PolygonizeGrid(*express, 0.0);
+        LastBuildTimes.Extract = SecondsSince(extraction);
+    } catch (...) {
+        Grid.Clear();
+        throw;
+    }
+    // Nothing reads the grid once the triangles exist.
+    if (!KeepGrid)
+        Grid.Clear();
 }

@@ -50,16 +50,23 @@ public:
     // it before the formula is assigned. The window leaves them at 1.0, the component's own default.
     std::array<long double, 6> Params { 1.0L, 1.0L, 1.0L, 1.0L, 1.0L, 1.0L };
 
-    // Told the fraction of the build done (0 to 1) a few hundred times at most per build; never
-    // called when empty. It must not touch this model.
+    // Told the fraction of the build done (0 to 1) a few hundred times at most per build, on the
+    // thread that called BuildSurface; never called when empty. It must not touch this model. It may
+    // raise to abandon the build, which then ends as a failed one with that exception.
     std::function<void(double fraction)> Progress;
+
+    // When false (the default), the grid is given back as soon as the triangles exist: it can take
+    // gigabytes, and nothing reads it afterwards. Tests that examine the samples keep it.
+    bool KeepGrid = false;
 
     TBuildTimes LastBuildTimes;
 
     // Rebuilds Grid, TriangleCount and Triangles from the texts. Raises on bad input: EConvertError
     // for a bound or density that is not a number, EExpressError for a formula that does not compile,
     // ERangeError for a negative density, EOutOfMemory for a grid or list larger than the machine can
-    // give; the state left is what the steps before the failing one made of it.
+    // give; the state left is what the steps before the failing one made of it, except that a grid
+    // made by this build is given back. A grid without cells in some direction gives no triangles
+    // and no error, at once.
     void BuildSurface(const TSurfaceTexts& texts);
 
     // Appends the triangles of every cell of Grid, cell after cell (k fastest), for F = isoValue.

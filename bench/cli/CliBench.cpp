@@ -37,8 +37,6 @@ void MeshToStl(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         model.BuildSurface(texts);
         const Clock::time_point built = Clock::now();
-        // As the command does: the grid goes once the triangles exist.
-        model.Grid.Clear();
         const TWeldedMesh mesh = WeldTriangles(model.Triangles.data(), model.Triangles.size());
         const TMeshStats stats = MeasureMesh(mesh);
         const Clock::time_point welded = Clock::now();

@@ -2,9 +2,9 @@
 //   the start-up sphere at densities 50            at most 40 ms
 //   the sphere at densities 200                    at most 2.5 s, peak memory at most 2.5 GB
 //   the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100 at most 0.5 s
-// Each case runs on the reusing path and, for comparison, on the plain one. A rebuild is what the
-// window does when "Activa" is pressed again: the model has built once before the timing starts, so
-// the new grid takes over the memory of the last one. A first build ("/first") uses a new model,
+// Each case runs on the reusing path and, for comparison, on the plain one. A rebuild keeps its grid
+// (KeepGrid) and has built once before the timing starts, so the new grid takes over the memory of
+// the last one: the build's own work without fresh pages. A first build ("/first") uses a new model,
 // whose grid comes fresh from the kernel: page faults and zero filling, which on a virtual machine
 // can cost more than the build itself while the host backs the pages anew.
 // peak_MB is the process's resident high-water mark (VmHWM), so take it from a run of one case:
@@ -47,6 +47,7 @@ void BuildSurface(benchmark::State& state, const char* formula, bool reuse, Buil
     const TSurfaceTexts texts = Texts(formula, static_cast<int>(state.range(0)));
     auto model = std::make_unique<TSurfaceModel>();
     model->ReuseEvaluations = reuse;
+    model->KeepGrid = kind == Build::Rebuild;
     if (kind == Build::Rebuild)
         model->BuildSurface(texts);
     TBuildTimes phases;
