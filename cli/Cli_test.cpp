@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -86,6 +87,77 @@ TEST_F(CliTest, StlIsAClosedSolidForAdmeshWithOurVolume)
     const double volume = JsonNumber(run.Out, "volume");
     EXPECT_NEAR(ReportedNumber(report, "Volume"), volume, 1e-4 * volume);
     EXPECT_NEAR(volume, 2 * std::numbers::pi * std::numbers::pi * 0.8 * 0.16, 0.01 * volume);
+}
+
+// Builds that come out inside out, by the formula's sign or by a reversed box, are written facing
+// outward: admesh reverses nothing and finds a positive volume, every OBJ normal points away from
+// the centre, and the summary says what was turned.
+TEST_F(CliTest, InsideOutBuildsAreWrittenFacingOutward)
+{
+    const std::vector<std::string> rows[] = {
+        { "--x", "1", "-1" },
+        { "--formula", "1-x^2-y^2-z^2" },
+        { "--formula", "1-x^2-y^2-z^2", "--z", "1", "-1" }, // winding outward, normals inward
+    };
+    for (const auto& options : rows) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        const std::string stl = (folder / "s.stl").string(), obj = (folder / "s.obj").string();
+        for (const std::string& path : { stl, obj }) {
+            std::vector<std::string> arguments { "mesh", "--json", "-o", path };
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            const TRun run = RunCli(arguments);
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            EXPECT_EQ(JsonNumber(run.Out, "turnedParts"), 1);
+            EXPECT_NEAR(JsonNumber(run.Out, "volume"), 4 * std::numbers::pi / 3, 0.01);
+        }
+        const TRun admesh = RunProgram("admesh", { stl });
+        ASSERT_EQ(admesh.Status, 0) << admesh.Err;
+        EXPECT_EQ(ReportedNumber(admesh.Out, "Facets reversed"), 0) << admesh.Out;
+        EXPECT_EQ(ReportedNumber(admesh.Out, "Backwards edges"), 0) << admesh.Out;
+        EXPECT_NEAR(ReportedNumber(admesh.Out, "Volume"), 4 * std::numbers::pi / 3, 0.01) << admesh.Out;
+
+        std::istringstream text(ReadFile(obj));
+        std::vector<std::array<double, 3>> positions;
+        std::size_t inward = 0, normals = 0;
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream words(line);
+            std::string keyword;
+            std::array<double, 3> p {};
+            words >> keyword >> p[0] >> p[1] >> p[2];
+            if (keyword == "v")
+                positions.push_back(p);
+            else if (keyword == "vn")
+                inward += p[0] * positions[normals][0] + p[1] * positions[normals][1] + p[2] * positions[normals][2] <= 0,
+                    ++normals;
+        }
+        EXPECT_GT(normals, 1000u);
+        EXPECT_EQ(inward, 0u);
+    }
+    // The raw file keeps the build as it is, and the summary says so.
+    const TRun raw = RunCli({ "mesh", "--x", "1", "-1", "-o", (folder / "s.raw").string() });
+    ASSERT_EQ(raw.Status, 0) << raw.Err;
+    EXPECT_NE(raw.Out.find("the raw file keeps the build's orientation"), std::string::npos) << raw.Out;
+}
+
+// A mesh that the box cuts open encloses nothing: parts and boundary edges, and no volume.
+TEST_F(CliTest, OnlyAClosedMeshHasAVolume)
+{
+    const TRun gyroid = RunCli({ "mesh", "--example", "gyroid", "--json" });
+    ASSERT_EQ(gyroid.Status, 0) << gyroid.Err;
+    EXPECT_EQ(JsonNumber(gyroid.Out, "parts"), 3);
+    EXPECT_EQ(JsonNumber(gyroid.Out, "closedParts"), 0);
+    EXPECT_GT(JsonNumber(gyroid.Out, "boundaryEdges"), 100);
+    EXPECT_NE(gyroid.Out.find("\"volume\":null"), std::string::npos) << gyroid.Out;
+    const TRun text = RunCli({ "mesh", "--example", "gyroid" });
+    EXPECT_NE(text.Out.find("enclosed volume    none: the mesh is open"), std::string::npos) << text.Out;
+
+    const TRun spheres = RunCli({ "mesh", "--json", "--x", "-3", "3", "--density", "90", "30", "30", "--formula",
+        "min((x-1.5)^2+y^2+z^2,(x+1.5)^2+y^2+z^2)-1" });
+    ASSERT_EQ(spheres.Status, 0) << spheres.Err;
+    EXPECT_EQ(JsonNumber(spheres.Out, "parts"), 2);
+    EXPECT_EQ(JsonNumber(spheres.Out, "closedParts"), 2);
+    EXPECT_EQ(JsonNumber(spheres.Out, "boundaryEdges"), 0);
+    EXPECT_NEAR(JsonNumber(spheres.Out, "volume"), 8 * std::numbers::pi / 3, 0.05);
 }
 
 TEST_F(CliTest, RawFileIsTheTriangleListByteForByte)

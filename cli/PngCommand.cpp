@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandHelpers.h"
-#include "cli/OutputFile.h"
+#include "runtime/OutputFile.h"
 #include "render/Picture.h"
 #include "render/PngWriter.h"
 #include "render/StartupValues.h"

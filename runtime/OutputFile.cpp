@@ -1,4 +1,4 @@
-#include "cli/OutputFile.h"
+#include "runtime/OutputFile.h"
 
 #include "runtime/Errors.h"
 
