@@ -18,8 +18,8 @@ constexpr long double Inf = std::numeric_limits<long double>::infinity();
 constexpr long double PiDecimal = 3.14159265358979323846264338327950288L;
 
 // Runs one routine the way an evaluation does, on fresh cells. One-operand codes get no Arg2
-// cell at all, so a routine that reads it crashes the test; codes 17 to 19 get the exponent's
-// cell, holding NaN, which they must not read either.
+// cell at all, so a routine that reads it crashes the test; opSquare, opCube and opFourth get the
+// exponent's cell, holding NaN, which they must not read either.
 long double Execute(std::uint16_t code, long double a, long double b = NaN)
 {
     long double arg1 = a, arg2 = b, res = -123.0L;
@@ -185,7 +185,7 @@ TEST(Operations, AgreeWithTheMathematics)
     EXPECT_NEAR(static_cast<double>(Execute(opTanh, -0.5L)), std::tanh(-0.5), 1e-15);
 }
 
-TEST(Operations, LeavesAndCodeThreeDoNothing)
+TEST(Operations, LeavesAndOpUnusedDoNothing)
 {
     for (std::uint16_t code : { opVariable, opConstant, opParameter, opUnused }) {
         SCOPED_TRACE(OpNames[code]);

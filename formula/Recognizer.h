@@ -25,7 +25,7 @@ struct TRecognition {
     std::uint8_t LeftLen = 0;
     std::uint8_t RightStart = 0; // second operand
     std::uint8_t RightLen = 0;
-    std::uint8_t Code = 0;       // TOpCode of the form: 0 variable, 1 constant, 2 parameter, 4.. operations
+    std::uint8_t Code = 0;       // TOpCode of the form: opVariable, opConstant, opParameter, or an operation
     long double Value = 0;       // a constant's value
     std::uint16_t VarIndex = 0;  // variable number, 1 to 3
     std::uint16_t ParIndex = 0;  // parameter number, 1 to 6
