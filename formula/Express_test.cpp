@@ -1,5 +1,6 @@
 #include "formula/Express.h"
 #include "formula/Random.h"
+#include "formula/RandomTesting.h"
 #include "runtime/Clock.h"
 
 #include <gtest/gtest.h>
@@ -189,23 +190,22 @@ TEST(TExpress, RandomFormulasReseedAtEveryAssignment)
 {
     SetClockSource(Noon);
     const std::uint32_t seed = 12u * 3600u * 1000u;
-    auto draw = [](std::uint32_t& state) { // rn(1000, 0): a draw in [0, 1000) compared with 0
-        state = state * 134775813u + 1u;
-        return static_cast<std::uint32_t>((std::uint64_t { 1000 } * state) >> 32) == 0 ? 1.0L : 0.0L;
+    auto draw = [](TReferenceGenerator& g) { // rn(1000, 0): a draw in [0, 1000) compared with 0
+        return g.Integer(1000) == 0 ? 1.0L : 0.0L;
     };
     TExpress e;
     e.SetExpression("x+rn(1000,0)");
     EXPECT_TRUE(e.DrawsRandomNumbers());
-    std::uint32_t state = seed;
-    const long double first = 5 + draw(state);
+    TReferenceGenerator g { seed };
+    const long double first = 5 + draw(g);
     EXPECT_EQ(e.Eval(5, 0, 0), first);
     e.SetExpression("x+rn(1000,0)");
     EXPECT_EQ(RandomState, seed);
     EXPECT_EQ(e.Eval(5, 0, 0), first);
 
-    state = RandomState;
-    const long double f1 = (5.0L + H) + draw(state);
-    const long double f0 = 5.0L + draw(state);
+    g.state = RandomState;
+    const long double f1 = (5.0L + H) + draw(g);
+    const long double f0 = 5.0L + draw(g);
     EXPECT_EQ(e.DerivX(5, 0, 0), static_cast<double>((f1 - f0) / H));
 
     e.SetExpression("x");
