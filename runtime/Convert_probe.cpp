@@ -8,6 +8,10 @@
 #include <clocale>
 #include <cstdio>
 
+// glibc's newlocale builds a search path from LOCPATH, which the tests set, and never frees it: a
+// few bytes per call, once per process here. LeakSanitizer reads this hook when it is linked in.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
