@@ -80,7 +80,7 @@ TEST(TExpress, GradientGivesTheBitsOfTheThreeDerivatives)
         { 0.5, -2, 3 },
         { 0, 0, 0 },
         { -0.0, 0, -0.0 },
-        { -1e-5, -1e-5, -1e-5 },  // the step lands exactly on (about) zero
+        { -1e-5, -1e-5, -1e-5 },  // the perturbed coordinate is exactly 0
         { 1e-300, 4.9e-324, -1e-310 },
         { 1e300, -1e300, 1e308 }, // the step is lost in the extended sum
         { -1.7e308, 2.5, -3.75 },
@@ -108,7 +108,7 @@ TEST(TExpress, GradientGivesTheBitsOfTheThreeDerivatives)
             }
         }
     }
-    // The table reaches the results that arithmetic alone would not compare equal.
+    // The table must reach infinite and NaN differences, where a comparison of values would not do.
     EXPECT_TRUE(sawInfinity);
     EXPECT_TRUE(sawNaN);
 
