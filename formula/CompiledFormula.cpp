@@ -4,7 +4,7 @@
 #include "formula/OpCodes.h"
 #include "formula/Operations.h"
 
-TFormulaOp* CurrentOp = nullptr;
+constinit thread_local TFormulaOp* CurrentOp = nullptr;
 
 namespace {
 

@@ -29,9 +29,10 @@ struct TFormulaOp {
 };
 
 // The operation being executed. Only the evaluation walk sets it, and leaves it at the last
-// operation; the routines read their cells through it. One process-wide pointer: evaluation is
-// not re-entrant.
-extern TFormulaOp* CurrentOp;
+// operation; the routines read their cells through it. One pointer per thread, so that threads may
+// evaluate their own compiled formulas at the same time; on one thread evaluation is not
+// re-entrant. constinit spares every access the check for a thread's first use.
+extern constinit thread_local TFormulaOp* CurrentOp;
 
 class TCompiledFormula {
 public:
