@@ -5,6 +5,7 @@
 #include "formula/Express.h"
 #include "runtime/Errors.h"
 #include "surface/NormalCache.h"
+#include "surface/PolygonizeReusing.h"
 
 #include <cmath>
 #include <limits>
@@ -119,10 +120,17 @@ void TSurfaceModel::PolygonizeGrid(TExpress& express, double isoValue)
         for (std::int32_t j = 0; j < sizeY; ++j) {
             for (std::int32_t k = 0; k < sizeZ; ++k) {
                 const TGridCell& cell = Grid(i, j, k);
-                if (reusing)
-                    PolygonizeCellReusing(cell, express, isoValue, normals);
-                else
+                if (reusing) {
+                    try {
+                        PolygonizeCellReusing(cell, isoValue, express, normals, Triangles);
+                    } catch (...) {
+                        TriangleCount = static_cast<std::int32_t>(Triangles.size());
+                        throw;
+                    }
+                    TriangleCount = static_cast<std::int32_t>(Triangles.size());
+                } else {
                     PolygonizeCell(cell, express, isoValue);
+                }
             }
             // The extraction is the second half of a build.
             ReportProgress(0.5 + 0.5 * (static_cast<double>(i) * sizeY + j + 1) / rows);

@@ -6,12 +6,15 @@
 // - a normal is made once for each vertex bit pattern (TNormalCache), from TExpress::Gradient,
 //   which evaluates F at the vertex itself once for its three forward differences.
 // All of this holds only for formulas that draw no random numbers.
-#include "surface/SurfaceModel.h"
+#include "surface/PolygonizeReusing.h"
 
 #include "formula/Express.h"
+#include "runtime/Errors.h"
 #include "surface/NormalCache.h"
+#include "surface/SurfaceModel.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -60,9 +63,17 @@ struct TCrossing {
     double Normal[3];
 };
 
+TTriangle* AppendToList(TTriangles& list, int count)
+{
+    if (list.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - count))
+        throw EOutOfMemory();
+    return list.Append(count);
+}
+
 } // namespace
 
-void TSurfaceModel::PolygonizeCellReusing(const TGridCell& cell, TExpress& express, double isoValue, TNormalCache& normals)
+void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TExpress& express, TNormalCache& normals,
+    TTriangles& list)
 {
     const int below = CornersBelow(cell, isoValue);
     if (below == 0 || below == 0xFF)
@@ -86,7 +97,7 @@ void TSurfaceModel::PolygonizeCellReusing(const TGridCell& cell, TExpress& expre
             made |= 1u << id;
             const int a = corners[TetraEdges[e][0]], b = corners[TetraEdges[e][1]];
             TCrossing& crossing = crossings[id];
-            crossing.Vertex = InterpolateVertex({ cell.Corner[a][0], cell.Corner[a][1], cell.Corner[a][2] },
+            crossing.Vertex = TSurfaceModel::InterpolateVertex({ cell.Corner[a][0], cell.Corner[a][1], cell.Corner[a][2] },
                                                 { cell.Corner[b][0], cell.Corner[b][1], cell.Corner[b][2] },
                                                 isoValue, cell.Value[a], cell.Value[b]);
             if (const double* known = normals.Find(crossing.Vertex)) {
@@ -102,7 +113,7 @@ void TSurfaceModel::PolygonizeCellReusing(const TGridCell& cell, TExpress& expre
 
         const std::int32_t(&row)[7] = TetraTriangles[caseIndex];
         const int count = CountToTerminator(row) / 3;
-        TTriangle* added = AppendTriangles(count);
+        TTriangle* added = AppendToList(list, count);
         for (int q = 0; q < count; ++q)
             for (int v = 0; v < 3; ++v) {
                 const TCrossing& crossing = crossings[CellEdges.Id[t][row[3 * q + v]]];

@@ -7,25 +7,9 @@
 #include "surface/SurfaceModel.h"
 
 #include "formula/Express.h"
-
-#include <bit>
-#include <vector>
+#include "surface/CornerCoordinates.h"
 
 namespace {
-
-// (origin + index·step) + step·offset: x of a corner of a cell i, or y of a cell j.
-inline double CornerCoordinate(double origin, std::int32_t index, double step, double offset)
-{
-    const long double s = step;
-    return static_cast<double>((origin + static_cast<long double>(index) * s) + s * offset);
-}
-
-// (origin − (k+1)·step) + step·offset: z of a corner of a cell k, layers counted down from the top.
-inline double CornerHeight(double origin, std::int32_t k, double step, double offset)
-{
-    const long double s = step;
-    return static_cast<double>((origin - static_cast<long double>(k + 1) * s) + s * offset);
-}
 
 inline double ValueAt(TExpress& express, const double (&corner)[3])
 {
@@ -72,52 +56,14 @@ void TSurfaceModel::SampleGridPlain(TExpress& express)
         }
 }
 
-namespace {
-
-// The two coordinates that the cells of one index along an axis give their corners (offset 0 and
-// offset 1), and whether the first of them is bit-identical to the second of the cell before:
-// then the corners on the face between the two cells are the same points in both.
-struct TAxis {
-    std::vector<double> Low, High;
-    std::vector<char> SharesFaceWithPrevious;
-};
-
-template <typename Coordinate>
-TAxis MakeAxis(std::int32_t size, Coordinate coordinate)
-{
-    TAxis axis;
-    axis.Low.resize(size);
-    axis.High.resize(size);
-    axis.SharesFaceWithPrevious.resize(size);
-    for (std::int32_t n = 0; n < size; ++n) {
-        axis.Low[n] = coordinate(n, 0.0);
-        axis.High[n] = coordinate(n, 1.0);
-    }
-    return axis;
-}
-
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-} // namespace
-
 void TSurfaceModel::SampleGridReusing(TExpress& express)
 {
     if (Grid.empty())
         return;
     const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
-    // A coordinate depends on its cell's index along its own axis only, so each is computed once
-    // per index, by the same expression as corner by corner.
-    TAxis xs = MakeAxis(sizeX, [&](std::int32_t i, double cx) { return CornerCoordinate(OriginX, i, StepX, cx); });
-    TAxis ys = MakeAxis(sizeY, [&](std::int32_t j, double cy) { return CornerCoordinate(OriginY, j, StepY, cy); });
-    TAxis zs = MakeAxis(sizeZ, [&](std::int32_t k, double cz) { return CornerHeight(OriginZ, k, StepZ, cz); });
-    // The cell before along x or y meets this one with its offset 1; the one before along z is the
-    // layer above, and meets this one with its offset 0, its bottom.
-    for (std::int32_t n = 1; n < sizeX; ++n)
-        xs.SharesFaceWithPrevious[n] = SameBits(xs.High[n - 1], xs.Low[n]);
-    for (std::int32_t n = 1; n < sizeY; ++n)
-        ys.SharesFaceWithPrevious[n] = SameBits(ys.High[n - 1], ys.Low[n]);
-    for (std::int32_t n = 1; n < sizeZ; ++n)
-        zs.SharesFaceWithPrevious[n] = SameBits(zs.Low[n - 1], zs.High[n]);
+    const TAxis xs = MakeAxis(OriginX, sizeX, StepX);
+    const TAxis ys = MakeAxis(OriginY, sizeY, StepY);
+    const TAxis zs = MakeHeightAxis(OriginZ, sizeZ, StepZ);
 
     const std::size_t plane = static_cast<std::size_t>(sizeY) * sizeZ;
     const double rows = static_cast<double>(sizeX) * sizeY;

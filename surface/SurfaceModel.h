@@ -16,7 +16,6 @@
 #include <string>
 
 class TExpress;
-class TNormalCache;
 
 // The texts of the window's controls, as typed (bytes, Latin-1).
 struct TSurfaceTexts {
@@ -87,7 +86,6 @@ private:
     void SampleGridPlain(TExpress& express);
     void SampleGridReusing(TExpress& express);
     TTriangle* AppendTriangles(int count);
-    void PolygonizeCellReusing(const TGridCell& cell, TExpress& express, double isoValue, TNormalCache& normals);
     void ReportProgress(double fraction);
 
     // The last 1/256 step of the build's progress told to Progress.
