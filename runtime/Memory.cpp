@@ -3,6 +3,7 @@
 #include "runtime/Errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <limits>
 #include <malloc.h>
@@ -14,7 +15,10 @@
 
 namespace {
 
-std::optional<std::uint64_t> fixedForTesting;
+// The answer tests fixed, or NotFixed. Atomic: a build's threads ask while a test's progress report
+// on another thread may change it.
+constexpr std::uint64_t NotFixed = std::numeric_limits<std::uint64_t>::max();
+std::atomic<std::uint64_t> fixedForTesting { NotFixed };
 
 // Value in bytes of a "Name:   1234 kB" line of /proc/meminfo.
 std::optional<std::uint64_t> MeminfoBytes(const std::string& name)
@@ -62,8 +66,8 @@ std::string OwnControlGroup()
 
 std::uint64_t AvailableMemory()
 {
-    if (fixedForTesting)
-        return *fixedForTesting;
+    if (const std::uint64_t fixed = fixedForTesting.load(); fixed != NotFixed)
+        return fixed;
     constexpr std::uint64_t unknown = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t available = unknown;
     if (const auto physical = MeminfoBytes("MemAvailable"))
@@ -91,7 +95,10 @@ std::uint64_t AvailableMemory()
     return available;
 }
 
-void SetAvailableMemoryForTesting(std::optional<std::uint64_t> bytes) { fixedForTesting = bytes; }
+void SetAvailableMemoryForTesting(std::optional<std::uint64_t> bytes)
+{
+    fixedForTesting.store(bytes ? std::min(*bytes, NotFixed - 1) : NotFixed);
+}
 
 void RequireMemory(std::uint64_t bytes)
 {
