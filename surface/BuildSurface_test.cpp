@@ -14,7 +14,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,44 +158,46 @@ TEST_F(BuildSurface, EveryFailureLeavesItsState)
           with([](auto& t) { t.Func = "rn(2,1)+x"; t.DensidadX = t.DensidadY = "2147483647"; t.DensidadZ = "0"; }),
           nullptr, 6, Grid::Empty },
     };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        TSurfaceModel model;
-        model.KeepGrid = true;
-        model.BuildSurface(Texts(sphere, 4, TBox { "-2", "2", "-1.5", "1.5", "-1.25", "1.25" }));
-        ASSERT_GT(model.TriangleCount, 0);
-        const int oldTriangles = model.TriangleCount;
-        const double oldOrigin[3] = { model.OriginX, model.OriginY, model.OriginZ };
+    for (const TBuildPath& path : BuildPaths) {
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.name << ", " << path.Name);
+            TSurfaceModel model;
+            path.Apply(model);
+            model.BuildSurface(Texts(sphere, 4, TBox { "-2", "2", "-1.5", "1.5", "-1.25", "1.25" }));
+            ASSERT_GT(model.TriangleCount, 0);
+            const int oldTriangles = model.TriangleCount;
+            const double oldOrigin[3] = { model.OriginX, model.OriginY, model.OriginZ };
 
-        std::string message = "(none)";
-        try {
-            model.BuildSurface(row.texts);
-        } catch (const std::exception& error) {
-            message = ErrorMessage(error);
+            std::string message = "(none)";
+            try {
+                model.BuildSurface(row.texts);
+            } catch (const std::exception& error) {
+                message = ErrorMessage(error);
+            }
+            EXPECT_EQ(message, row.message != nullptr ? row.message : "(none)");
+
+            const float newBounds[6] = { -0.5f, 0.75f, 0.875f, -0.625f, -0.375f, 1.125f };
+            const float oldBounds[6] = { -2.0f, 2.0f, 1.5f, -1.5f, -1.25f, 1.25f };
+            const float bounds[6] = { model.XMin, model.XMax, model.YMax, model.YMin, model.ZMin, model.ZMax };
+            for (int b = 0; b < 6; ++b)
+                EXPECT_EQ(bounds[b], b < row.boundsRead ? newBounds[b] : oldBounds[b]) << "bound " << b;
+
+            if (row.grid == Grid::Old) {
+                EXPECT_EQ(model.OriginX, oldOrigin[0]);
+                EXPECT_EQ(model.OriginY, oldOrigin[1]);
+                EXPECT_EQ(model.OriginZ, oldOrigin[2]);
+                EXPECT_EQ(model.Grid.SizeX(), path.HoldsGrid() ? 4 : 0);
+                EXPECT_EQ(model.Grid.CellCount(), path.HoldsGrid() ? 64u : 0u);
+                EXPECT_EQ(model.TriangleCount, oldTriangles);
+            } else {
+                EXPECT_EQ(model.OriginX, -0.5);
+                EXPECT_EQ(model.OriginY, -0.625);
+                EXPECT_EQ(model.OriginZ, 1.125);
+                EXPECT_EQ(model.Grid.CellCount(), 0u);
+                EXPECT_EQ(model.TriangleCount, 0);
+            }
+            EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
         }
-        EXPECT_EQ(message, row.message != nullptr ? row.message : "(none)");
-
-        const float newBounds[6] = { -0.5f, 0.75f, 0.875f, -0.625f, -0.375f, 1.125f };
-        const float oldBounds[6] = { -2.0f, 2.0f, 1.5f, -1.5f, -1.25f, 1.25f };
-        const float bounds[6] = { model.XMin, model.XMax, model.YMax, model.YMin, model.ZMin, model.ZMax };
-        for (int b = 0; b < 6; ++b)
-            EXPECT_EQ(bounds[b], b < row.boundsRead ? newBounds[b] : oldBounds[b]) << "bound " << b;
-
-        if (row.grid == Grid::Old) {
-            EXPECT_EQ(model.OriginX, oldOrigin[0]);
-            EXPECT_EQ(model.OriginY, oldOrigin[1]);
-            EXPECT_EQ(model.OriginZ, oldOrigin[2]);
-            EXPECT_EQ(model.Grid.SizeX(), 4);
-            EXPECT_EQ(model.Grid.CellCount(), 64u);
-            EXPECT_EQ(model.TriangleCount, oldTriangles);
-        } else {
-            EXPECT_EQ(model.OriginX, -0.5);
-            EXPECT_EQ(model.OriginY, -0.625);
-            EXPECT_EQ(model.OriginZ, 1.125);
-            EXPECT_EQ(model.Grid.CellCount(), 0u);
-            EXPECT_EQ(model.TriangleCount, 0);
-        }
-        EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
     }
 }
 
@@ -282,20 +286,41 @@ TEST_F(BuildSurface, FormulaIsCutToItsFirst255Characters)
 
 TEST_F(BuildSurface, ProgressIsToldAFewHundredTimesAtMostAndEndsAtOne)
 {
-    for (const TSurfaceTexts& texts : { Texts("x^2+y^2+z^2-1", 3), TSurfaceTexts { "-1", "1", "-1", "1", "-1", "1", "1", "3000", "1", "y" } }) {
-        TSurfaceModel model;
-        std::vector<double> told;
-        model.Progress = [&](double fraction) { told.push_back(fraction); };
-        model.BuildSurface(texts);
-        ASSERT_FALSE(told.empty());
-        EXPECT_LE(told.size(), 257u);
-        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-        EXPECT_GT(told.front(), 0.0);
-        EXPECT_EQ(told.back(), 1.0);
-        EXPECT_GT(model.LastBuildTimes.Sample, 0.0);
-        EXPECT_GT(model.LastBuildTimes.Extract, 0.0);
-        EXPECT_GT(model.LastBuildTimes.Compile, 0.0);
-    }
+    const TSurfaceTexts cases[] = {
+        Texts("x^2+y^2+z^2-1", 3),
+        Texts("x^2+y^2+z^2-1", 60),
+        TSurfaceTexts { "-1", "1", "-1", "1", "-1", "1", "1", "3000", "1", "y" },
+    };
+    for (const TBuildPath& path : BuildPaths)
+        for (const TSurfaceTexts& texts : cases) {
+            SCOPED_TRACE(testing::Message() << path.Name << ", densities " << texts.DensidadX << " " << texts.DensidadY);
+            TSurfaceModel model;
+            path.Apply(model);
+            std::vector<double> told;
+            bool elsewhere = false;
+            const std::thread::id caller = std::this_thread::get_id();
+            model.Progress = [&](double fraction) {
+                told.push_back(fraction);
+                elsewhere |= std::this_thread::get_id() != caller;
+            };
+            model.BuildSurface(texts);
+            ASSERT_FALSE(told.empty());
+            EXPECT_FALSE(elsewhere) << "told on another thread";
+            EXPECT_LE(told.size(), 257u);
+            EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+            EXPECT_GT(told.front(), 0.0);
+            EXPECT_EQ(told.back(), 1.0);
+            EXPECT_GT(model.LastBuildTimes.Sample, 0.0);
+            EXPECT_GT(model.LastBuildTimes.Extract, 0.0);
+            EXPECT_GT(model.LastBuildTimes.Compile, 0.0);
+        }
+}
+
+// True when `part` holds the first triangles of `whole`, in order, byte for byte.
+bool IsBeginningOf(const TTriangles& part, const TTriangles& whole)
+{
+    return part.size() <= whole.size()
+        && (part.empty() || std::memcmp(part.data(), whole.data(), part.size() * sizeof(TTriangle)) == 0);
 }
 
 // Nothing reads the grid after the extraction: it goes back at once unless kept, and a build that
@@ -308,44 +333,90 @@ TEST_F(BuildSurface, TheGridIsGivenBackOnceTheTrianglesExist)
     EXPECT_TRUE(model.Grid.empty());
     EXPECT_EQ(model.Grid.data(), nullptr);
 
-    // A progress report that raises abandons the build as a failure does.
-    struct Abandon {};
-    model.Progress = [](double fraction) {
-        if (fraction > 0.75)
-            throw Abandon {};
-    };
+    // A grid that is kept is kept whole.
     model.KeepGrid = true;
-    EXPECT_THROW(model.BuildSurface(Texts("x^2+y^2+z^2-1", 20)), Abandon);
-    EXPECT_TRUE(model.Grid.empty());
-    EXPECT_EQ(model.Grid.data(), nullptr);
-    EXPECT_GT(model.TriangleCount, 0) << "what the extraction appended stays";
-    EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
+    model.BuildSurface(Texts("x^2+y^2+z^2-1", 20));
+    EXPECT_EQ(model.Grid.CellCount(), 8000u);
+}
+
+// A progress report that raises abandons the build as a failure does: every thread of the build
+// has ended, no grid is left, and the list holds the triangles made before, a beginning of the
+// whole list. On the calling thread alone that is the list up to the row where the report raised.
+TEST_F(BuildSurface, AnAbandonedBuildKeepsTheBeginningOfItsList)
+{
+    const TSurfaceTexts texts = Texts("x^2+y^2+z^2-1", 20);
+    for (const TBuildPath& path : BuildPaths) {
+        SCOPED_TRACE(path.Name);
+        TSurfaceModel whole;
+        path.Apply(whole);
+        whole.BuildSurface(texts);
+
+        TSurfaceModel model;
+        path.Apply(model);
+        struct Abandon {};
+        model.Progress = [](double fraction) {
+            if (fraction > 0.75)
+                throw Abandon {};
+        };
+        const std::size_t threads = ThreadsOfThisProcess();
+        EXPECT_THROW(model.BuildSurface(texts), Abandon);
+        EXPECT_EQ(ThreadsOfThisProcess(), threads);
+        EXPECT_TRUE(model.Grid.empty());
+        EXPECT_EQ(model.Grid.data(), nullptr);
+        EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
+        EXPECT_TRUE(IsBeginningOf(model.Triangles, whole.Triangles));
+        if (path.Threads <= 1) {
+            EXPECT_GT(model.TriangleCount, 0) << "what the extraction appended stays";
+            EXPECT_LT(model.TriangleCount, whole.TriangleCount);
+        }
+    }
 }
 
 // When the list cannot grow, the build ends with "Out of memory" and keeps what it appended.
 TEST_F(BuildSurface, TriangleListThatCannotGrowKeepsItsTriangles)
 {
-    TSurfaceModel model;
-    // Once the extraction has begun, the machine has nothing left to give.
-    model.Progress = [](double fraction) {
-        if (fraction > 0.5)
-            SetAvailableMemoryForTesting(0);
-    };
-    // 2 x 50 x 50 cells, the 2,500 with x < 0 crossed by 8 triangles each: more than one block.
-    std::string message;
-    try {
-        model.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", "2", "50", "50", "x" });
-    } catch (const std::exception& error) {
-        message = ErrorMessage(error);
+    // Two layers of 100 x 100 cells, each crossed by half the sphere: about 37,000 triangles each,
+    // more than the list's first two blocks hold.
+    const TSurfaceTexts texts { "-1", "1", "-1", "1", "-1", "1", "2", "100", "100", "x^2+y^2+z^2-0.8" };
+    for (const TBuildPath& path : BuildPaths) {
+        SCOPED_TRACE(path.Name);
+        SetAvailableMemoryForTesting(std::nullopt);
+        TSurfaceModel whole;
+        path.Apply(whole);
+        whole.BuildSurface(texts);
+
+        TSurfaceModel model;
+        path.Apply(model);
+        // Once half the triangles exist the machine has nothing left to give: the grid paths sample
+        // in the first half of the build, the layers extract as they go. On several threads the
+        // blocks of layers run on regardless of the reports, so there the machine gives nothing
+        // from the first report on.
+        const double half = path.HoldsGrid() ? 0.75 : path.Threads == 1 ? 0.5 : 0.0;
+        model.Progress = [half](double fraction) {
+            if (fraction > half)
+                SetAvailableMemoryForTesting(0);
+        };
+        std::string message = "(none)";
+        const std::size_t threads = ThreadsOfThisProcess();
+        try {
+            model.BuildSurface(texts);
+        } catch (const std::exception& error) {
+            message = ErrorMessage(error);
+        }
+        EXPECT_EQ(ThreadsOfThisProcess(), threads);
+        EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
+        EXPECT_TRUE(IsBeginningOf(model.Triangles, whole.Triangles));
+        EXPECT_TRUE(model.Grid.empty()) << "a failed build gives its grid back";
+        if (path.Threads <= 1) {
+            EXPECT_EQ(message, "Out of memory");
+            EXPECT_GT(model.TriangleCount, whole.TriangleCount / 2);
+            EXPECT_LT(model.TriangleCount, whole.TriangleCount);
+        } else if (message != "Out of memory") {
+            // Every block finished within its first blocks of memory before the first report.
+            EXPECT_EQ(message, "(none)");
+            EXPECT_EQ(model.TriangleCount, whole.TriangleCount);
+        }
     }
-    EXPECT_EQ(message, "Out of memory");
-    EXPECT_GT(model.TriangleCount, 1000);
-    EXPECT_LT(model.TriangleCount, 20000);
-    EXPECT_EQ(model.Triangles.size(), static_cast<std::size_t>(model.TriangleCount));
-    for (const TTriangle& triangle : model.Triangles)
-        for (const auto& vertex : triangle.Vertex)
-            ASSERT_EQ(vertex[0], 0.0);
-    EXPECT_TRUE(model.Grid.empty()) << "a failed build gives its grid back";
 }
 
 } // namespace

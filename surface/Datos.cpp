@@ -4,6 +4,7 @@
 #include "runtime/Memory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -60,6 +61,37 @@ void TTriangles::Clear()
     size_ = 0;
 }
 
+void TTriangles::Shrink(std::size_t count)
+{
+    if (count >= size_)
+        return;
+    if (count == 0) {
+        Clear();
+        return;
+    }
+    const std::size_t kept = RoundUpToPages(count * sizeof(TTriangle));
+    block_.Resize(kept);
+    // What Append hands out later must be zero-filled, as fresh pages are.
+    std::memset(static_cast<char*>(block_.Data()) + count * sizeof(TTriangle), 0, kept - count * sizeof(TTriangle));
+    size_ = count;
+}
+
+TGridLengths ExamineGridLengths(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ)
+{
+    // A three-level array is sized level by level: the outer length first, then each inner array.
+    const std::int32_t sizes[3] = { sizeX, sizeY, sizeZ };
+    TGridLengths lengths;
+    std::int32_t* const taken[3] = { &lengths.X, &lengths.Y, &lengths.Z };
+    for (int level = 0; level < 3; ++level) {
+        if (sizes[level] < 0)
+            throw ERangeError();
+        if (sizes[level] == 0)
+            break;
+        *taken[level] = sizes[level];
+    }
+    return lengths;
+}
+
 // ---- TGrids ----
 
 TGrids::TGrids(TGrids&& other) noexcept
@@ -84,20 +116,13 @@ TGrids& TGrids::operator=(TGrids&& other) noexcept
 void TGrids::SetLength(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ, TMappedBlock storage)
 {
     Clear();
-    // A three-level array is sized level by level: the outer length first, then each inner array.
-    const std::int32_t sizes[3] = { sizeX, sizeY, sizeZ };
-    for (const std::int32_t size : sizes) {
-        if (size < 0)
-            throw ERangeError();
-        if (size == 0)
-            break;
-    }
-    if (sizeX == 0)
+    const TGridLengths lengths = ExamineGridLengths(sizeX, sizeY, sizeZ);
+    if (lengths.X == 0)
         return;
-    if (sizeY == 0 || sizeZ == 0) {
+    if (lengths.CellCount() == 0) {
         // Empty inner arrays hold no cells and need no memory.
-        sizeX_ = sizeX;
-        sizeY_ = sizeY;
+        sizeX_ = lengths.X;
+        sizeY_ = lengths.Y;
         return;
     }
     // Three 31-bit lengths times 256 bytes need up to 101 bits.

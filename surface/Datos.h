@@ -58,10 +58,23 @@ public:
     // Length 0; the storage goes back to the system.
     void Clear();
 
+    // Shortens the list to its first `count` triangles (at most its length) and gives the pages
+    // past them back to the system at once.
+    void Shrink(std::size_t count);
+
 private:
     TMappedBlock block_;
     std::size_t size_ = 0;
 };
+
+// The lengths a grid takes from the lengths asked, examined as a three-level dynamic array examines
+// them: in the order x, y, z; at the first 0 the later lengths read 0 and are not examined; a
+// negative length examined before any 0 raises ERangeError.
+struct TGridLengths {
+    std::int32_t X = 0, Y = 0, Z = 0;
+    std::size_t CellCount() const { return static_cast<std::size_t>(X) * Y * Z; }
+};
+TGridLengths ExamineGridLengths(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ);
 
 // The sampled grid: cells indexed [i][j][k] (or (i, j, k)), i along x, j along y, k along z, k
 // varying fastest in memory, as the sampling and the extraction walk them.

@@ -1,13 +1,19 @@
-// The reusing path must leave the grid and the triangle list identical, byte for byte, to the plain
-// path that evaluates F eight times per cell and six times per vertex. Bounds and steps are chosen
-// so that neighbouring cells sometimes compute the same corner with different last bits.
+// Every path of the build must leave the triangle list identical, byte for byte, to the plain path
+// that evaluates F eight times per cell and six times per vertex: the reusing path with its whole
+// grid (which must be identical too), and the build by layers on 1, 2, 3 and 7 threads, which never
+// holds a grid. Bounds and steps are chosen so that neighbouring cells sometimes compute the same
+// corner with different last bits, and so that blocks of layers start on such seams.
 #include "surface/SurfaceTesting.h"
 
 #include "runtime/Clock.h"
+#include "runtime/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,69 +22,98 @@ TTimeOfDay Later() { return TTimeOfDay { 13, 14, 15, 16 }; }
 
 bool SameBytes(const void* a, const void* b, std::size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
 
-// Builds the texts both ways and demands identical results; returns the plain build.
-void ExpectSameBothWays(const TSurfaceTexts& texts, TSurfaceModel& plain)
+bool SameTriangles(const TTriangle* a, const TTriangle* b, std::size_t count)
 {
-    TSurfaceModel reusing;
-    reusing.KeepGrid = plain.KeepGrid = true;
-    plain.ReuseEvaluations = false;
-    plain.BuildSurface(texts);
-    reusing.BuildSurface(texts);
-
-    ASSERT_EQ(reusing.TriangleCount, plain.TriangleCount);
-    ASSERT_EQ(reusing.Triangles.size(), plain.Triangles.size());
-    EXPECT_TRUE(SameBytes(reusing.Triangles.data(), plain.Triangles.data(), plain.Triangles.size() * sizeof(TTriangle)))
-        << "triangle lists differ";
-    ASSERT_EQ(reusing.Grid.SizeX(), plain.Grid.SizeX());
-    ASSERT_EQ(reusing.Grid.SizeY(), plain.Grid.SizeY());
-    ASSERT_EQ(reusing.Grid.SizeZ(), plain.Grid.SizeZ());
-    EXPECT_TRUE(SameBytes(reusing.Grid.data(), plain.Grid.data(), plain.Grid.CellCount() * sizeof(TGridCell)))
-        << "grids differ";
+    return SameBytes(a, b, count * sizeof(TTriangle));
 }
 
-TEST(ReusePath, GridAndTrianglesAreIdenticalToThePlainPath)
+// Builds the texts on every path and demands the plain path's triangles (and grid, where one is kept).
+void ExpectEveryPathGivesThePlainList(const TSurfaceTexts& texts)
+{
+    TSurfaceModel plain;
+    BuildPaths[0].Apply(plain);
+    plain.BuildSurface(texts);
+    ASSERT_EQ(plain.Triangles.size(), static_cast<std::size_t>(plain.TriangleCount));
+
+    for (const TBuildPath& path : std::span(BuildPaths).subspan(1)) {
+        SCOPED_TRACE(path.Name);
+        TSurfaceModel model;
+        path.Apply(model);
+        model.BuildSurface(texts);
+        ASSERT_EQ(model.TriangleCount, plain.TriangleCount);
+        ASSERT_EQ(model.Triangles.size(), plain.Triangles.size());
+        EXPECT_TRUE(SameTriangles(model.Triangles.data(), plain.Triangles.data(), plain.Triangles.size()))
+            << "triangle lists differ";
+        if (!path.HoldsGrid()) {
+            EXPECT_EQ(model.Grid.data(), nullptr) << "no grid on this path";
+            continue;
+        }
+        ASSERT_EQ(model.Grid.SizeX(), plain.Grid.SizeX());
+        ASSERT_EQ(model.Grid.SizeY(), plain.Grid.SizeY());
+        ASSERT_EQ(model.Grid.SizeZ(), plain.Grid.SizeZ());
+        EXPECT_TRUE(SameBytes(model.Grid.data(), plain.Grid.data(), plain.Grid.CellCount() * sizeof(TGridCell)))
+            << "grids differ";
+    }
+}
+
+struct TCase {
+    const char* name;
+    TSurfaceTexts texts;
+};
+
+const TCase Cases[] = {
+    { "start-up sphere, step 0.04 exact in extended", Texts("x^2+y^2+z^2-1", 14) },
+    { "torus", Texts("(sqrt(x^2+y^2)-0.6)^2+z^2-0.09", 18) },
+    { "step 0.1", Texts("x^2+y^2+z^2-0.49", 20) },
+    { "step 1/3", Texts("x^2+y^2+z^2-0.8", 6) },
+    { "gyroid", { "-3.1416", "3.1416", "-3.1416", "3.1416", "-3.1416", "3.1416", "15", "15", "15",
+                  "sin(x)*cos(y)+sin(y)*cos(z)+sin(z)*cos(x)" } },
+    { "odd steps and bounds", { "-0.7", "1.3", "-1.1", "0.9", "-0.95", "1.05", "7", "11", "13", "x^2+2*y^2+3*z^2-0.6+0.3*x*y" } },
+    { "float bounds 0.1 to 0.9", { "0.1", "0.9", "0.1", "0.9", "0.1", "0.9", "9", "10", "11", "(x-0.5)^2+(y-0.5)^2+(z-0.5)^2-0.1" } },
+    { "unequal densities", { "-1", "1", "-1", "1", "-1", "1", "23", "4", "17", "x^2+y^2+z^2-0.7" } },
+    { "densities 1", { "-1", "1", "-1", "1", "-1", "1", "1", "1", "1", "x+0.3*y-0.2*z-0.1" } },
+    { "one layer, many cells", { "-1", "1", "-1", "1", "-1", "1", "1", "9", "12", "x^2+y^2+z^2-0.7" } },
+    { "two layers, fewer than the threads", { "-1", "1", "-1", "1", "-1", "1", "2", "9", "12", "x+y^2+z^2-0.5" } },
+    // Narrow boxes at fine densities, where a few corners shared by two cells come out of
+    // their two computations with different last bits: F must be evaluated there anew.
+    { "x seams with different last bits",
+      { "-1.5195", "-1.3948", "-1", "1", "-1", "1", "268", "2", "2", "x+1.45+0.01*y+0.02*z" } },
+    // Layer 58 of these bounds starts on the one x seam, and the surface crosses it: a plane of
+    // values taken over from layer 57 would move its vertices.
+    { "surface in the layer after an x seam",
+      { "-1.5195", "-1.3948", "-1", "1", "-1", "1", "268", "2", "3", "x+1.4924+0.00002*y+0.00003*z" } },
+    { "y seams with different last bits",
+      { "-1", "1", "-1.0046", "-0.9991", "-1", "1", "2", "247", "2", "y+1.002+0.001*x+0.002*z" } },
+    { "z seams with different last bits",
+      { "-1", "1", "-1", "1", "-1.1071", "-1.0977", "2", "2", "243", "z+1.1+0.001*x" } },
+    // The top of cell 142 lies on the one z seam, and the surface crosses that cell.
+    { "surface in the cell below a z seam",
+      { "-1", "1", "-1", "1", "-1.1071", "-1.0977", "2", "3", "243", "z+1.10321+0.000001*x" } },
+    { "x reversed", Texts("x^2+2*y^2+3*z^2-0.7+0.2*x", 9, TBox { "1", "-1" }) },
+    { "all reversed", Texts("x^2+2*y^2+3*z^2-0.7+0.2*x", 9, TBox { "1", "-1", "1", "-1", "1", "-1" }) },
+    { "NaN corners (inf - inf beyond x = 0.946)", Texts("x^2+y^2+z^2-1+exp(12000*x)-exp(12000*x)", 12) },
+    { "infinite corners", Texts("exp(12000*x)-1+y", 12) },
+    { "values on the iso value at corners (snapped vertices)", Texts("x*y*z", 8) },
+    { "zero gradient", Texts("heav(x)-0.5", 6) },
+    { "parameters", Texts("x^2+y^2+z^2-a*b+c", 10) },
+    { "a density of 0", { "-1", "1", "-1", "1", "-1", "1", "4", "0", "4", "x" } },
+    // Every evaluation draws: these take the plain path whatever the model asks for.
+    { "random draws (rm)", Texts("x^2+y^2+z^2-1+rm(0,0.001)", 10) },
+    { "random events (rn)", Texts("x^2+y^2+z^2-1+0.001*rn(3,1)", 10) },
+};
+
+TEST(SurfacePaths, EveryPathGivesThePlainPathsTrianglesByteForByte)
 {
     SetClockSource(Noon);
-    struct TCase {
-        const char* name;
-        TSurfaceTexts texts;
-    };
-    const TCase cases[] = {
-        { "start-up sphere, step 0.04 exact in extended", Texts("x^2+y^2+z^2-1", 14) },
-        { "torus", Texts("(sqrt(x^2+y^2)-0.6)^2+z^2-0.09", 18) },
-        { "step 0.1", Texts("x^2+y^2+z^2-0.49", 20) },
-        { "step 1/3", Texts("x^2+y^2+z^2-0.8", 6) },
-        { "odd steps and bounds", { "-0.7", "1.3", "-1.1", "0.9", "-0.95", "1.05", "7", "11", "13", "x^2+2*y^2+3*z^2-0.6+0.3*x*y" } },
-        { "float bounds 0.1 to 0.9", { "0.1", "0.9", "0.1", "0.9", "0.1", "0.9", "9", "10", "11", "(x-0.5)^2+(y-0.5)^2+(z-0.5)^2-0.1" } },
-        // Narrow boxes at fine densities, where a few corners shared by two cells come out of
-        // their two computations with different last bits: F must be evaluated there anew.
-        { "x seams with different last bits",
-          { "-1.5195", "-1.3948", "-1", "1", "-1", "1", "268", "2", "2", "x+1.45+0.01*y+0.02*z" } },
-        { "y seams with different last bits",
-          { "-1", "1", "-1.0046", "-0.9991", "-1", "1", "2", "247", "2", "y+1.002+0.001*x+0.002*z" } },
-        { "z seams with different last bits",
-          { "-1", "1", "-1", "1", "-1.1071", "-1.0977", "2", "2", "243", "z+1.1+0.001*x" } },
-        { "x reversed", Texts("x^2+2*y^2+3*z^2-0.7+0.2*x", 9, TBox { "1", "-1" }) },
-        { "all reversed", Texts("x^2+2*y^2+3*z^2-0.7+0.2*x", 9, TBox { "1", "-1", "1", "-1", "1", "-1" }) },
-        { "NaN corners (inf - inf beyond x = 0.946)", Texts("x^2+y^2+z^2-1+exp(12000*x)-exp(12000*x)", 12) },
-        { "infinite corners", Texts("exp(12000*x)-1+y", 12) },
-        { "values on the iso value at corners (snapped vertices)", Texts("x*y*z", 8) },
-        { "zero gradient", Texts("heav(x)-0.5", 6) },
-        { "a density of 0", { "-1", "1", "-1", "1", "-1", "1", "4", "0", "4", "x" } },
-        // Every evaluation draws: the reusing path must not be taken.
-        { "random draws (rm)", Texts("x^2+y^2+z^2-1+rm(0,0.001)", 10) },
-        { "random events (rn)", Texts("x^2+y^2+z^2-1+0.001*rn(3,1)", 10) },
-    };
-    for (const TCase& c : cases) {
+    for (const TCase& c : Cases) {
         SCOPED_TRACE(c.name);
-        TSurfaceModel plain;
-        ExpectSameBothWays(c.texts, plain);
+        ExpectEveryPathGivesThePlainList(c.texts);
     }
     SetClockSource(nullptr);
 }
 
 // The random cases above mean something only if the draws reach the triangles.
-TEST(ReusePath, RandomDrawsReachTheTriangles)
+TEST(SurfacePaths, RandomDrawsReachTheTriangles)
 {
     const TSurfaceTexts texts = Texts("x^2+y^2+z^2-1+rm(0,0.001)", 10);
     TSurfaceModel first, second;
@@ -89,8 +124,84 @@ TEST(ReusePath, RandomDrawsReachTheTriangles)
     SetClockSource(nullptr);
     ASSERT_GT(first.TriangleCount, 0);
     const bool same = first.Triangles.size() == second.Triangles.size()
-        && SameBytes(first.Triangles.data(), second.Triangles.data(), first.Triangles.size() * sizeof(TTriangle));
+        && SameTriangles(first.Triangles.data(), second.Triangles.data(), first.Triangles.size());
     EXPECT_FALSE(same);
+}
+
+// Ranges of layers built apart, on any number of threads, join into the whole build's list; a range
+// that reaches past the last layer stops at it.
+TEST(SurfacePaths, ConsecutiveRangesOfLayersJoinIntoTheWholeList)
+{
+    struct TSplit {
+        const char* name;
+        TSurfaceTexts texts;
+        std::vector<TSurfaceModel::TLayerRange> ranges;
+    };
+    const TSplit splits[] = {
+        { "sphere in three ranges", Texts("x^2+y^2+z^2-0.8", 14), { { 0, 4 }, { 5, 5 }, { 6, 13 } } },
+        { "layer by layer", Texts("(sqrt(x^2+y^2)-0.6)^2+z^2-0.09", 6), { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 5, 5 } } },
+        { "the last range reaching past the grid", Texts("x^2+y^2+z^2-0.8", 9), { { 0, 3 }, { 4, 100 } } },
+        { "a cut at the x seam before layer 58",
+          { "-1.5195", "-1.3948", "-1", "1", "-1", "1", "268", "2", "3", "x+1.4924+0.00002*y+0.00003*z" },
+          { { 0, 57 }, { 58, 58 }, { 59, 267 } } },
+        { "reversed bounds", Texts("x^2+2*y^2+3*z^2-0.7+0.2*x", 9, TBox { "1", "-1", "1", "-1", "1", "-1" }), { { 0, 4 }, { 5, 8 } } },
+    };
+    for (const TSplit& split : splits) {
+        SCOPED_TRACE(split.name);
+        TSurfaceModel whole;
+        whole.BuildSurface(split.texts);
+        ASSERT_GT(whole.TriangleCount, 0);
+        for (const int threads : { 1, 2, 3, 7 }) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            std::vector<TTriangle> joined;
+            for (const TSurfaceModel::TLayerRange& range : split.ranges) {
+                TSurfaceModel part;
+                part.Threads = threads;
+                part.Layers = range;
+                part.BuildSurface(split.texts);
+                ASSERT_EQ(part.Triangles.size(), static_cast<std::size_t>(part.TriangleCount));
+                joined.insert(joined.end(), part.Triangles.begin(), part.Triangles.end());
+            }
+            ASSERT_EQ(joined.size(), whole.Triangles.size());
+            EXPECT_TRUE(SameTriangles(joined.data(), whole.Triangles.data(), joined.size()));
+        }
+    }
+}
+
+TEST(SurfacePaths, RangesOfLayersThatCannotBeBuilt)
+{
+    struct TRow {
+        const char* name;
+        std::string formula;
+        TSurfaceModel::TLayerRange range;
+        std::string message;
+    };
+    const TRow rows[] = {
+        { "first layer past the last", "x^2+y^2+z^2-1", { 6, 9 }, "The grid has 6 layers of cells along x, 0 to 5" },
+        { "negative first layer", "x^2+y^2+z^2-1", { -1, 3 }, "Range check error" },
+        { "last before first", "x^2+y^2+z^2-1", { 3, 2 }, "Range check error" },
+        { "random draws", "x^2+y^2+z^2-1+rm(0,0.01)", { 0, 2 },
+          "Only a formula without rn and rm can be built a range of layers at a time" },
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSurfaceModel model;
+        model.Layers = row.range;
+        std::string message = "(none)";
+        try {
+            model.BuildSurface(Texts(row.formula, 6));
+        } catch (const std::exception& error) {
+            message = ErrorMessage(error);
+        }
+        EXPECT_EQ(message, row.message);
+        EXPECT_EQ(model.TriangleCount, 0);
+        EXPECT_TRUE(model.Triangles.empty());
+    }
+    // A grid without cells is empty at once, whatever the range.
+    TSurfaceModel empty;
+    empty.Layers = TSurfaceModel::TLayerRange { 5, 9 };
+    EXPECT_NO_THROW(empty.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", "3", "0", "3", "x" }));
+    EXPECT_EQ(empty.TriangleCount, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "formula/Express.h"
 #include "runtime/Convert.h"
+#include "runtime/Errors.h"
 
 #include <chrono>
 #include <memory>
@@ -37,6 +38,16 @@ bool TSurfaceModel::Reusing(const TExpress& express) const
     return ReuseEvaluations && !express.DrawsRandomNumbers();
 }
 
+bool TSurfaceModel::ByLayers(const TExpress& express) const
+{
+    if (express.DrawsRandomNumbers()) {
+        if (Layers)
+            throw Exception("Only a formula without rn and rm can be built a range of layers at a time");
+        return false;
+    }
+    return Layers || (ReuseEvaluations && !KeepGrid);
+}
+
 void TSurfaceModel::ReportProgress(double fraction)
 {
     const int step = static_cast<int>(fraction * 256);
@@ -68,11 +79,22 @@ void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
     for (std::size_t i = 0; i < Params.size(); ++i)
         express->Params[i] = Params[i];
     express->SetExpression(texts.Func.substr(0, LongestFormula));
+    const bool byLayers = ByLayers(*express);
 
     const std::int32_t densZ = StrToInt(texts.DensidadZ);
     const std::int32_t densY = StrToInt(texts.DensidadY);
     const std::int32_t densX = StrToInt(texts.DensidadX);
-    Grid.SetLength(densX, densY, densZ, std::move(gridStorage));
+    TGridLengths lengths;
+    if (byLayers) {
+        // No grid: its old memory goes back, and only what the layers need is asked for.
+        gridStorage.Reset();
+        lengths = ExamineGridLengths(densX, densY, densZ);
+        if (lengths.CellCount() != 0)
+            RequireLayerMemory(lengths);
+    } else {
+        Grid.SetLength(densX, densY, densZ, std::move(gridStorage));
+        lengths = { Grid.SizeX(), Grid.SizeY(), Grid.SizeZ() };
+    }
 
     // The divisors are the density texts read again as numbers; a density of 0 gives an infinite or
     // NaN step, harmless since the grid then has no cells that way.
@@ -82,8 +104,12 @@ void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
     LastBuildTimes.Compile = SecondsSince(start);
 
     // A grid without cells in some direction has nothing to sample, however long its other sides.
-    if (Grid.empty()) {
+    if (lengths.CellCount() == 0) {
         Grid.Clear();
+        return;
+    }
+    if (byLayers) {
+        BuildLayers(*express, lengths);
         return;
     }
     try {

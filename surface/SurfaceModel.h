@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -39,11 +40,30 @@ public:
     std::int32_t TriangleCount = 0;
     TTriangles Triangles;
 
-    // When true (the default), a formula without rn and rm reuses F at a corner whose coordinates are
-    // bit-identical to a neighbouring cell's corner, and a normal at a vertex bit-identical to one
-    // already made, which leaves the grid and the triangle list identical byte for byte. When false,
-    // every evaluation runs as written: eight per cell, six per vertex.
+    // A build takes one of three paths, all of which give the same triangle list byte for byte:
+    // - by layers (the default for a formula without rn and rm): the grid is never held; each layer
+    //   of cells (one i) is sampled and extracted in turn, the layers split among Threads threads;
+    // - reusing, with a whole grid, when KeepGrid is set;
+    // - plain, with a whole grid and every evaluation as written (eight per cell, six per vertex), on
+    //   the calling thread, for a formula with rn or rm (every evaluation draws from the generator,
+    //   so all must run in order) or when ReuseEvaluations is false.
+    // The reusing paths evaluate F once for each bit pattern of corner coordinates and make a normal
+    // once for each bit pattern of a vertex, which gives exactly the values that evaluating again
+    // would.
     bool ReuseEvaluations = true;
+
+    // The threads of a build by layers; 0 (the default) for one per core.
+    int Threads = 0;
+
+    // Only the layers of cells First to Last (i counted from 0, both included); the whole grid when
+    // unset. The lists of consecutive ranges, joined, are the whole build's list. A range is built
+    // by layers whatever ReuseEvaluations and KeepGrid say; a formula with rn or rm raises
+    // Exception, since its draws depend on every evaluation before. Last past the grid's last layer
+    // is taken as the last layer; First past it raises Exception.
+    struct TLayerRange {
+        std::int32_t First = 0, Last = 0;
+    };
+    std::optional<TLayerRange> Layers;
 
     // The values of the parameters a to f that a build's expression component starts with, given to
     // it before the formula is assigned. The window leaves them at 1.0, the component's own default.
@@ -55,17 +75,23 @@ public:
     std::function<void(double fraction)> Progress;
 
     // When false (the default), the grid is given back as soon as the triangles exist: it can take
-    // gigabytes, and nothing reads it afterwards. Tests that examine the samples keep it.
+    // gigabytes, and nothing reads it afterwards; a build by layers never holds one. When true, the
+    // build takes a grid path and keeps the grid: tests that examine the samples set it.
     bool KeepGrid = false;
 
     TBuildTimes LastBuildTimes;
 
     // Rebuilds Grid, TriangleCount and Triangles from the texts. Raises on bad input: EConvertError
     // for a bound or density that is not a number, EExpressError for a formula that does not compile,
-    // ERangeError for a negative density, EOutOfMemory for a grid or list larger than the machine can
-    // give; the state left is what the steps before the failing one made of it, except that a grid
-    // made by this build is given back. A grid without cells in some direction gives no triangles
-    // and no error, at once.
+    // ERangeError for a negative density, EOutOfMemory for a grid, layers or list larger than the
+    // machine can give; the state left is what the steps before the failing one made of it, except
+    // that a grid made by this build is given back. A grid without cells in some direction gives no
+    // triangles and no error, at once.
+    //
+    // A build that fails or is abandoned while it extracts keeps a beginning of the list it would
+    // have made: on the grid paths the triangles appended before; by layers, the triangles of the
+    // blocks of layers before the first one that did not finish, then what that one had made. No
+    // thread of the build runs on after it returns or raises.
     void BuildSurface(const TSurfaceTexts& texts);
 
     // Appends the triangles of every cell of Grid, cell after cell (k fastest), for F = isoValue.
@@ -82,6 +108,10 @@ public:
 private:
     void ReadBounds(const TSurfaceTexts& texts);
     bool Reusing(const TExpress& express) const;
+    bool ByLayers(const TExpress& express) const;
+    int ThreadCount() const;
+    void RequireLayerMemory(const TGridLengths& lengths) const;
+    void BuildLayers(TExpress& express, const TGridLengths& lengths);
     void SampleGrid(TExpress& express);
     void SampleGridPlain(TExpress& express);
     void SampleGridReusing(TExpress& express);

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 struct TBox {
@@ -22,6 +24,32 @@ inline TSurfaceTexts Texts(std::string formula, int density, const TBox& box = {
 // The window's texts after start-up: the unit sphere, bounds -1 and 1, densities 50.
 inline TSurfaceTexts StartUpTexts() { return Texts("x^2+y^2+z^2-1", 50); }
 
+// A path of the build as a test asks for it.
+struct TBuildPath {
+    const char* Name;
+    bool ReuseEvaluations;
+    bool KeepGrid;
+    int Threads;
+
+    bool HoldsGrid() const { return KeepGrid || !ReuseEvaluations; }
+    void Apply(TSurfaceModel& model) const
+    {
+        model.ReuseEvaluations = ReuseEvaluations;
+        model.KeepGrid = KeepGrid;
+        model.Threads = Threads;
+    }
+};
+
+// Every path: the plain one, the reusing one with its grid, and by layers on 1, 2, 3 and 7 threads.
+inline constexpr TBuildPath BuildPaths[] = {
+    { "plain", false, true, 0 },
+    { "reusing, with the grid", true, true, 0 },
+    { "by layers, 1 thread", true, false, 1 },
+    { "by layers, 2 threads", true, false, 2 },
+    { "by layers, 3 threads", true, false, 3 },
+    { "by layers, 7 threads", true, false, 7 },
+};
+
 using TVec = TPoint3;
 
 inline TVec VertexOf(const TTriangle& t, int v) { return { t.Vertex[v][0], t.Vertex[v][1], t.Vertex[v][2] }; }
@@ -31,4 +59,11 @@ inline TVec NormalOf(const TTriangle& t, int v) { return { t.Normal[v][0], t.Nor
 inline TVec WindingNormal(const TTriangle& t)
 {
     return Cross(Minus(VertexOf(t, 1), VertexOf(t, 0)), Minus(VertexOf(t, 2), VertexOf(t, 0)));
+}
+
+// The threads this process runs now.
+inline std::size_t ThreadsOfThisProcess()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
 }

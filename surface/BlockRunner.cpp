@@ -1,0 +1,97 @@
+#include "surface/BlockRunner.h"
+
+#include "runtime/Fpu.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <xmmintrin.h>
+
+namespace {
+
+// How often the calling thread tells the progress while the blocks run.
+constexpr std::chrono::milliseconds ReportInterval { 10 };
+
+// The x87 and SSE control words: extended precision and masked exceptions are per thread, and the
+// blocks must compute exactly as the calling thread does. Linux starts a thread with its creator's
+// words, but nothing in the language promises it.
+struct TFloatingPointModes {
+    std::uint16_t X87 = FpuControlWord();
+    unsigned Sse = _mm_getcsr();
+
+    void Apply() const
+    {
+        SetFpuControlWord(X87);
+        _mm_setcsr(Sse);
+    }
+};
+
+void RunHere(const std::function<void(std::size_t)>& work, TBlockControl& control, const std::function<void()>& report)
+{
+    control.AfterRow = report;
+    try {
+        work(0);
+    } catch (...) {
+        control.AfterRow = nullptr;
+        throw;
+    }
+    control.AfterRow = nullptr;
+}
+
+} // namespace
+
+void RunBlocks(std::size_t count, const std::function<void(std::size_t)>& work, TBlockControl& control,
+    const std::function<void()>& report)
+{
+    if (count == 1) {
+        RunHere(work, control, report);
+        return;
+    }
+    const TFloatingPointModes modes;
+    std::vector<std::exception_ptr> failures(count);
+    std::mutex mutex;
+    std::condition_variable finishing;
+    std::size_t finished = 0;
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+
+    std::exception_ptr abandoned;
+    try {
+        for (std::size_t block = 0; block < count; ++block)
+            threads.emplace_back([&, block] {
+                modes.Apply();
+                try {
+                    work(block);
+                } catch (...) {
+                    failures[block] = std::current_exception();
+                    control.Stop.store(true);
+                }
+                const std::lock_guard lock(mutex);
+                ++finished;
+                finishing.notify_one();
+            });
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                if (finishing.wait_for(lock, ReportInterval, [&] { return finished == count; }))
+                    break;
+            }
+            report();
+        }
+    } catch (...) {
+        // The report raised, or a thread could not be started.
+        abandoned = std::current_exception();
+        control.Stop.store(true);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    if (abandoned)
+        std::rethrow_exception(abandoned);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}

@@ -1,0 +1,99 @@
+#include "surface/LayerBlock.h"
+
+#include "surface/LayerSampler.h"
+#include "surface/NormalCache.h"
+#include "surface/PolygonizeReusing.h"
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// Which face (x), which row (y) and which end (z) of a cell each corner takes, from CubeCorners.
+struct TCornerPlaces {
+    int X[8], Y[8], Z[8];
+};
+
+constexpr TCornerPlaces MakeCornerPlaces()
+{
+    TCornerPlaces places {};
+    for (int c = 0; c < 8; ++c) {
+        places.X[c] = CubeCorners[c][0] != 0.0;
+        places.Y[c] = CubeCorners[c][1] != 0.0;
+        places.Z[c] = CubeCorners[c][2] != 0.0;
+    }
+    return places;
+}
+
+constexpr TCornerPlaces CornerPlaces = MakeCornerPlaces();
+
+// How many cells of a row go between two looks at the stop flag.
+constexpr std::int32_t StopCheckCells = 4096;
+
+} // namespace
+
+void TLayerBlock::Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TBlockControl& control)
+{
+    const TLayerLattice& lattice = *geometry.Lattice;
+    const std::int32_t sizeY = static_cast<std::int32_t>(lattice.YLow.size());
+    const std::int32_t sizeZ = static_cast<std::int32_t>(lattice.ZLow.size());
+    const std::size_t rowLength = lattice.Zs.size();
+    TLayerSampler sampler(lattice, express);
+    TNormalCache normals;
+
+    for (std::int32_t i = First; i < End; ++i) {
+        const Clock::time_point start = Clock::now();
+        if (!sampler.Sample(geometry.OriginX, i, geometry.StepX, control.Stop))
+            return;
+        const Clock::time_point sampled = Clock::now();
+        SampleSeconds += Seconds(start, sampled);
+
+        // A vertex lies on the edges of this layer's cells or of the cells of the layer before.
+        normals.NextSlab();
+        const TLayerFaces faces = LayerFaces(geometry.OriginX, i, geometry.StepX);
+        const double x[2] = { faces.Low, faces.High };
+        const double* planes[2] = { sampler.Low(), sampler.High() };
+        for (std::int32_t j = 0; j < sizeY; ++j) {
+            const double y[2] = { lattice.Y.Low[j], lattice.Y.High[j] };
+            const std::size_t rows[2] = { lattice.YLow[j] * rowLength, lattice.YHigh[j] * rowLength };
+            const double* values[2][2] = { { planes[0] + rows[0], planes[0] + rows[1] },
+                                           { planes[1] + rows[0], planes[1] + rows[1] } };
+            for (std::int32_t k = 0; k < sizeZ; ++k) {
+                // Rows can be millions of cells long.
+                if (k % StopCheckCells == StopCheckCells - 1 && control.Stop.load(std::memory_order_relaxed)) {
+                    ExtractSeconds += Seconds(sampled, Clock::now());
+                    return;
+                }
+                const std::int32_t ends[2] = { lattice.ZLow[k], lattice.ZHigh[k] };
+                TGridCell cell;
+                int below = 0;
+                for (int c = 0; c < 8; ++c) {
+                    cell.Value[c] = values[CornerPlaces.X[c]][CornerPlaces.Y[c]][ends[CornerPlaces.Z[c]]];
+                    below |= static_cast<int>(!(cell.Value[c] >= isoValue)) << c;
+                }
+                // All eight corners on one side: no triangle, as the extraction itself would find.
+                if (below == 0 || below == 0xFF)
+                    continue;
+                const double z[2] = { lattice.Z.Low[k], lattice.Z.High[k] };
+                for (int c = 0; c < 8; ++c) {
+                    cell.Corner[c][0] = x[CornerPlaces.X[c]];
+                    cell.Corner[c][1] = y[CornerPlaces.Y[c]];
+                    cell.Corner[c][2] = z[CornerPlaces.Z[c]];
+                }
+                PolygonizeCellReusing(cell, isoValue, express, normals, Triangles);
+            }
+            control.RowsDone.fetch_add(1, std::memory_order_relaxed);
+            if (control.AfterRow)
+                control.AfterRow();
+            if (control.Stop.load(std::memory_order_relaxed)) {
+                ExtractSeconds += Seconds(sampled, Clock::now());
+                return;
+            }
+        }
+        ExtractSeconds += Seconds(sampled, Clock::now());
+    }
+    Finished = true;
+}

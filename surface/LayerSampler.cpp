@@ -1,0 +1,98 @@
+#include "surface/LayerSampler.h"
+
+#include "formula/Express.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Distinct points of one axis in the order of its cells, and each cell's two of them. `first` and
+// `second` are the coordinates a cell meets its predecessor and its successor with: along y its low
+// and its high one, along z (from the top down) its high and its low one.
+void Lattice(const std::vector<double>& first, const std::vector<double>& second, const std::vector<char>& shares,
+    std::vector<double>& points, std::vector<std::int32_t>& firstIndex, std::vector<std::int32_t>& secondIndex)
+{
+    const std::size_t size = first.size();
+    points.reserve(size + 1);
+    firstIndex.resize(size);
+    secondIndex.resize(size);
+    for (std::size_t n = 0; n < size; ++n) {
+        if (n == 0 || !shares[n])
+            points.push_back(first[n]);
+        firstIndex[n] = static_cast<std::int32_t>(points.size() - 1);
+        points.push_back(second[n]);
+        secondIndex[n] = static_cast<std::int32_t>(points.size() - 1);
+    }
+}
+
+// How many evaluations go between two looks at the stop flag.
+constexpr std::size_t StopCheckInterval = 1024;
+
+} // namespace
+
+TLayerLattice::TLayerLattice(
+    double originY, std::int32_t sizeY, double stepY, double originZ, std::int32_t sizeZ, double stepZ)
+    : Y(MakeAxis(originY, sizeY, stepY)), Z(MakeHeightAxis(originZ, sizeZ, stepZ))
+{
+    Lattice(Y.Low, Y.High, Y.SharesFaceWithPrevious, Ys, YLow, YHigh);
+    Lattice(Z.High, Z.Low, Z.SharesFaceWithPrevious, Zs, ZHigh, ZLow);
+}
+
+std::uint64_t TLayerLattice::LeastBytes(std::int32_t sizeY, std::int32_t sizeZ)
+{
+    // Per cell index: its two coordinates and flag, a point and two indices; then two planes.
+    constexpr unsigned perIndex = 2 * sizeof(double) + 1 + sizeof(double) + 2 * sizeof(std::int32_t);
+    const unsigned __int128 points = static_cast<unsigned __int128>(sizeY + 1ull) * (sizeZ + 1ull);
+    const unsigned __int128 bytes
+        = (static_cast<unsigned __int128>(sizeY) + sizeZ) * perIndex + 2 * points * sizeof(double);
+    return bytes > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                             : static_cast<std::uint64_t>(bytes);
+}
+
+TLayerFaces LayerFaces(double originX, std::int32_t i, double stepX)
+{
+    TLayerFaces faces { CornerCoordinate(originX, i, stepX, 0.0), CornerCoordinate(originX, i, stepX, 1.0), false };
+    if (i > 0)
+        faces.SharesFaceWithPrevious = SameBits(CornerCoordinate(originX, i - 1, stepX, 1.0), faces.Low);
+    return faces;
+}
+
+TLayerSampler::TLayerSampler(const TLayerLattice& lattice, TExpress& express)
+    : lattice_(lattice), express_(express), low_(lattice.PlaneSize()), high_(lattice.PlaneSize())
+{
+}
+
+bool TLayerSampler::Sample(double originX, std::int32_t i, double stepX, const std::atomic<bool>& stop)
+{
+    const TLayerFaces faces = LayerFaces(originX, i, stepX);
+    const bool takeOver = sampled_ >= 0 && sampled_ == i - 1 && faces.SharesFaceWithPrevious;
+    sampled_ = -1;
+    if (takeOver)
+        std::swap(low_, high_);
+    else if (!SamplePlane(faces.Low, low_, stop))
+        return false;
+    if (!SamplePlane(faces.High, high_, stop))
+        return false;
+    sampled_ = i;
+    return true;
+}
+
+bool TLayerSampler::SamplePlane(double x, std::vector<double>& plane, const std::atomic<bool>& stop)
+{
+    const std::vector<double>& ys = lattice_.Ys;
+    const std::vector<double>& zs = lattice_.Zs;
+    double* value = plane.data();
+    std::size_t sinceCheck = 0;
+    for (const double y : ys)
+        for (const double z : zs) {
+            *value++ = static_cast<double>(express_.Eval(x, y, z));
+            if (++sinceCheck == StopCheckInterval) {
+                sinceCheck = 0;
+                if (stop.load(std::memory_order_relaxed))
+                    return false;
+            }
+        }
+    return true;
+}

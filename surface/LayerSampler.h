@@ -1,0 +1,69 @@
+// F at the corners of one layer of cells at a time (all the cells of one index i along x), for the
+// build that never holds the whole grid.
+//
+// The corners of a layer lie on two planes of constant x, its faces, and on a lattice of y and z
+// values that every layer shares. Where two neighbouring cells compute a common corner coordinate
+// with the same bits, the lattice holds it once, and where a layer's lower face has the bits of the
+// upper face of the layer before, that plane of values is taken over instead of evaluated again:
+// the values are those that the cell-by-cell sampling gives, since F is evaluated at exactly the
+// same points. Only for formulas that draw no random numbers.
+#pragma once
+
+#include "surface/CornerCoordinates.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TExpress;
+
+// The y and z coordinates of the corners of every layer, computed once per build.
+struct TLayerLattice {
+    TLayerLattice(double originY, std::int32_t sizeY, double stepY, double originZ, std::int32_t sizeZ, double stepZ);
+
+    // The cells' coordinates, as the grid's sampling computes them.
+    TAxis Y, Z;
+    // The distinct points, in the order of the cells: along z from the top down.
+    std::vector<double> Ys, Zs;
+    // For cell j (or k): the index in Ys (or Zs) of its low and its high coordinate.
+    std::vector<std::int32_t> YLow, YHigh, ZLow, ZHigh;
+
+    // Values in one plane of a layer: Ys.size() rows of Zs.size().
+    std::size_t PlaneSize() const { return Ys.size() * Zs.size(); }
+
+    // At least the bytes that a lattice and the two planes of one sampler take, without computing
+    // them: the lattice of cells that share every face.
+    static std::uint64_t LeastBytes(std::int32_t sizeY, std::int32_t sizeZ);
+};
+
+// The x of the lower and the upper face of layer i, and whether the lower one has the bits of the
+// upper one of layer i - 1.
+struct TLayerFaces {
+    double Low, High;
+    bool SharesFaceWithPrevious;
+};
+TLayerFaces LayerFaces(double originX, std::int32_t i, double stepX);
+
+// The values of F on the two faces of a layer; one per thread, with that thread's compiled formula.
+class TLayerSampler {
+public:
+    TLayerSampler(const TLayerLattice& lattice, TExpress& express);
+
+    // Samples layer i: afterwards Low() and High() hold F rounded to double at the points of its
+    // lower and upper face, row by row of Ys. Returns false, leaving the planes unfinished, as soon as
+    // `stop` is seen set.
+    bool Sample(double originX, std::int32_t i, double stepX, const std::atomic<bool>& stop);
+
+    const double* Low() const { return low_.data(); }
+    const double* High() const { return high_.data(); }
+
+private:
+    bool SamplePlane(double x, std::vector<double>& plane, const std::atomic<bool>& stop);
+
+    const TLayerLattice& lattice_;
+    TExpress& express_;
+    std::vector<double> low_, high_;
+    // The layer whose upper face `high_` holds; -1 for none.
+    std::int32_t sampled_ = -1;
+};
