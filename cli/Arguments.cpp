@@ -5,6 +5,7 @@
 #include "runtime/Convert.h"
 
 #include <cctype>
+#include <limits>
 
 const std::string& TArguments::Value(const std::string& option)
 {
@@ -46,6 +47,14 @@ bool TSurfaceOptions::Take(const std::string& option, TArguments& arguments, boo
             bounds_[2 * axis + 1] = arguments.Value(option);
             return true;
         }
+    if (option == "--threads") {
+        const std::string& count = arguments.Value(option);
+        const std::optional<std::int32_t> threads = WholeNumber(count);
+        if (!threads || *threads < 1)
+            throw EUsage("--threads wants a whole number of threads, 1 or more, not '" + count + "'");
+        threads_ = *threads;
+        return true;
+    }
     if (option == "--density") {
         for (auto& density : densities_)
             density = arguments.Value(option);
@@ -80,4 +89,19 @@ std::array<long double, 6> TSurfaceOptions::ParamValues() const
     for (const auto& [index, text] : params_)
         values[index] = StrToFloat(text);
     return values;
+}
+
+std::optional<std::int32_t> WholeNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }

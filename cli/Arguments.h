@@ -4,6 +4,7 @@
 #include "surface/SurfaceModel.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,13 +50,18 @@ public:
     // (EConvertError otherwise).
     std::array<long double, 6> ParamValues() const;
 
+    // The threads of the build: --threads N, or 0 (one per core) when not given.
+    int Threads() const { return threads_; }
+
     static constexpr const char* Help =
         "  --formula TEXT       F(x,y,z) (default x^2+y^2+z^2-1)\n"
         "  --x MIN MAX          bounds of x (default -1 1); also --y, --z\n"
         "  --density NX NY NZ   cells along x, y and z (default 50 50 50)\n"
         "  --param L=VALUE      the value of parameter L, a to f (default 1); repeatable\n"
         "  --example NAME       formula, bounds and densities of a gallery surface; options given\n"
-        "                       as well take precedence\n";
+        "                       as well take precedence\n"
+        "  --threads N          build on N threads (default: one per core); a formula with rn or\n"
+        "                       rm is always built on one\n";
 
 private:
     std::optional<std::string> func_;
@@ -63,4 +69,8 @@ private:
     std::optional<std::string> densities_[3];
     std::vector<std::pair<int, std::string>> params_;
     std::optional<std::string> example_;
+    int threads_ = 0;
 };
+
+// A whole number written in decimal digits alone that fits 31 bits; none otherwise.
+std::optional<std::int32_t> WholeNumber(const std::string& text);

@@ -11,3 +11,4 @@ int MeshCommand(TArguments& arguments, std::ostream& out);
 int EvalCommand(TArguments& arguments, std::ostream& out);
 int PngCommand(TArguments& arguments, std::ostream& out);
 int GalleryCommand(TArguments& arguments, std::ostream& out);
+int ConvertCommand(TArguments& arguments, std::ostream& out);

@@ -22,9 +22,25 @@ constexpr const char* HelpOptions =
     "                       memory order: 18 little-endian doubles a triangle: vertices 0, 1, 2,\n"
     "                       then normals 0, 1, 2)\n"
     "  --json               print the measures as one JSON object\n"
+    "  --layers FIRST:LAST  build only the layers of cells FIRST to LAST along x, counted from 0,\n"
+    "                       both included (a LAST past the grid stops at its last layer; a FIRST\n"
+    "                       past it is bad input). The .raw files of consecutive ranges, joined\n"
+    "                       in order, are the whole build's byte for byte, and\n"
+    "                       `superficies-cli convert` writes them as one mesh\n"
     "\n"
     "Exit status: 0 done, 1 bad input (the window's message on standard error, no file written),\n"
     "2 bad command line.\n";
+
+// FIRST:LAST, two whole numbers with FIRST at most LAST.
+TSurfaceModel::TLayerRange LayerRange(const std::string& text)
+{
+    const std::size_t colon = text.find(':');
+    const std::optional<std::int32_t> first = WholeNumber(text.substr(0, colon));
+    const std::optional<std::int32_t> last = colon == std::string::npos ? std::nullopt : WholeNumber(text.substr(colon + 1));
+    if (!first || !last || *first > *last)
+        throw EUsage("--layers wants FIRST:LAST, whole numbers with FIRST at most LAST, not '" + text + "'");
+    return { *first, *last };
+}
 
 } // namespace
 
@@ -33,6 +49,7 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     TSurfaceOptions surface;
     std::optional<std::string> output;
     bool json = false;
+    std::optional<TSurfaceModel::TLayerRange> layers;
     while (!arguments.Done()) {
         const std::string& word = arguments.Next();
         if (TArguments::IsHelp(word)) {
@@ -45,6 +62,8 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
             output = arguments.Value(word);
         else if (word == "--json")
             json = true;
+        else if (word == "--layers")
+            layers = LayerRange(arguments.Value(word));
         else
             Unexpected(word);
     }
@@ -63,6 +82,8 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     const TSurfaceTexts texts = surface.Texts();
     TSurfaceModel model;
     model.Params = surface.ParamValues();
+    model.Threads = surface.Threads();
+    model.Layers = layers;
     BuildShowingProgress(model, texts);
 
     const auto start = std::chrono::steady_clock::now();

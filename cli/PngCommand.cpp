@@ -95,6 +95,7 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     const TSurfaceTexts texts = surface.Texts();
     TSurfaceModel model;
     model.Params = surface.ParamValues();
+    model.Threads = surface.Threads();
     BuildShowingProgress(model, texts);
 
     // The colour buffer, its copy and the filtered rows.

@@ -20,6 +20,7 @@ constexpr const char* Help =
     "  eval      F and its partial derivatives at a point, exactly\n"
     "  png       a picture of the surface as the window draws it\n"
     "  gallery   classic surfaces to start from (--example NAME)\n"
+    "  convert   join raw triangle lists (parts of a build) and write them as OBJ, PLY or STL\n"
     "\n"
     "superficies-cli COMMAND --help tells more. Exit status: 0 done, 1 bad input, 2 bad command line.\n";
 
@@ -35,6 +36,7 @@ constexpr TCommandRow Commands[] = {
     { "eval", EvalCommand },
     { "png", PngCommand },
     { "gallery", GalleryCommand },
+    { "convert", ConvertCommand },
 };
 
 } // namespace
