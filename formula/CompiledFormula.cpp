@@ -4,13 +4,29 @@
 #include "formula/OpCodes.h"
 #include "formula/Operations.h"
 
+#include <new>
+
 constinit thread_local TFormulaOp* CurrentOp = nullptr;
 
 namespace {
 
 constexpr long double DefaultParams[6] = { 1.0L, 1.0L, 1.0L, 1.0L, 1.0L, 1.0L };
 
+// A cache line of x86-64.
+constexpr std::size_t CellBytes = 64;
+
 } // namespace
+
+long double* NewValueCell(long double value)
+{
+    return new (::operator new(CellBytes, std::align_val_t(CellBytes))) long double(value);
+}
+
+void FreeValueCell(long double* cell) noexcept
+{
+    if (cell != nullptr)
+        ::operator delete(cell, CellBytes, std::align_val_t(CellBytes));
+}
 
 TCompiledFormula::TCompiledFormula(
     const std::string& text, const TVarString& varLetters, const TParString& parLetters, bool& error)
@@ -75,20 +91,20 @@ void TCompiledFormula::Release()
                 *slot = nullptr;
         if (p->Res == p->Arg1 || p->Res == p->Arg2)
             p->Res = nullptr;
-        delete p->Arg1;
-        delete p->Arg2;
-        delete p->Res;
+        FreeValueCell(p->Arg1);
+        FreeValueCell(p->Arg2);
+        FreeValueCell(p->Res);
         TFormulaOp* next = p->Next;
         delete p;
         p = next;
     }
     FirstOp = nullptr;
     for (long double*& cell : VarCells) {
-        delete cell;
+        FreeValueCell(cell);
         cell = nullptr;
     }
     for (long double*& cell : ParCells) {
-        delete cell;
+        FreeValueCell(cell);
         cell = nullptr;
     }
 }

@@ -28,6 +28,12 @@ struct TFormulaOp {
     std::uint16_t Code = 0;      // TOpCode
 };
 
+// A new value cell holding `value`, and its release. Each cell has a cache line to itself: threads
+// evaluate copies of one formula at the same time, and two copies' cells in one line would make
+// every write of one thread wait for the other's.
+long double* NewValueCell(long double value);
+void FreeValueCell(long double* cell) noexcept;
+
 // The operation being executed. Only the evaluation walk sets it, and leaves it at the last
 // operation; the routines read their cells through it. One pointer per thread, so that threads may
 // evaluate their own compiled formulas at the same time; on one thread evaluation is not

@@ -41,7 +41,7 @@ public:
         for (TFormulaOp* op : ops_)
             delete op;
         for (long double* cell : cells_)
-            delete cell;
+            FreeValueCell(cell);
     }
     TCompilation(const TCompilation&) = delete;
     TCompilation& operator=(const TCompilation&) = delete;
@@ -89,9 +89,11 @@ private:
 
     long double* MakeCell(long double value)
     {
-        auto cell = std::make_unique<long double>(value);
-        cells_.push_back(cell.get());
-        return cell.release();
+        // Listed before anything else can fail, so that the destructor frees it.
+        cells_.reserve(cells_.size() + 1);
+        long double* cell = NewValueCell(value);
+        cells_.push_back(cell);
+        return cell;
     }
 
     static TFormulaNode Child(std::uint8_t start, std::uint8_t length, int level, int index, int side)
@@ -197,9 +199,9 @@ void CompileFormula(const TFormulaString& text, const TVarString& varLetters, co
     }
 
     for (long double*& cell : VarCells)
-        cell = new long double(0.0L);
+        cell = NewValueCell(0.0L);
     for (long double*& cell : ParCells)
-        cell = new long double(0.0L);
+        cell = NewValueCell(0.0L);
 
     TCompilation compilation(recognizer, VarCells, ParCells);
     if (!compilation.Walk(static_cast<std::uint8_t>(FormulaText.Length()))) {

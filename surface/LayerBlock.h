@@ -18,7 +18,8 @@ struct TLayerGeometry {
     const TLayerLattice* Lattice = nullptr;
 };
 
-class TLayerBlock {
+// Aligned to a cache line: the blocks of a build sit side by side, and each thread writes its own.
+class alignas(64) TLayerBlock {
 public:
     // Layers First to End - 1.
     std::int32_t First = 0, End = 0;
