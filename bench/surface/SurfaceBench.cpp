@@ -1,14 +1,18 @@
-// The whole BuildSurface (compile, sample, extract, normals) on the sizes the targets name:
-//   the start-up sphere at densities 50            at most 40 ms
-//   the sphere at densities 200                    at most 2.5 s, peak memory at most 2.5 GB
-//   the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100 at most 0.5 s
-// Each case runs on the reusing path and, for comparison, on the plain one. A rebuild keeps its grid
-// (KeepGrid) and has built once before the timing starts, so the new grid takes over the memory of
-// the last one: the build's own work without fresh pages. A first build ("/first") uses a new model,
-// whose grid comes fresh from the kernel: page faults and zero filling, which on a virtual machine
-// can cost more than the build itself while the host backs the pages anew.
+// The whole BuildSurface (compile, sample, extract, normals) on each path, on the sizes the targets
+// name: the start-up sphere at densities 50, the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100, the
+// sphere at 200 and 600, and the gyroid on ±3.1416 at 150.
+//
+// The targets themselves are ratios to a native single-threaded program, measured side by side in
+// fresh processes by the yardstick's compare.sh; these figures follow the library's paths:
+//   layers     the default: no grid, every core (or /threads:N)
+//   reuse      the whole grid, F reused at bit-identical corners (KeepGrid)
+//   plain      the whole grid, every evaluation as written
+// A rebuild has built once before the timing starts (a grid path then reuses the grid's memory);
+// a first build ("/first") uses a new model, whose memory comes fresh from the kernel: page faults
+// and zero filling, which on a virtual machine can cost more than the build itself. A user pays
+// the first.
 // peak_MB is the process's resident high-water mark (VmHWM), so take it from a run of one case:
-//   surface_bench --benchmark_filter='Sphere/reuse/first' --benchmark_repetitions=5
+//   surface_bench --benchmark_filter='Sphere/layers/first/600' --benchmark_repetitions=1
 #include "runtime/Fpu.h"
 #include "surface/SurfaceModel.h"
 
@@ -22,11 +26,13 @@ namespace {
 
 const char* const Sphere = "x^2+y^2+z^2-1";
 const char* const Torus = "(sqrt(x^2+y^2)-0.6)^2+z^2-0.09";
+const char* const Gyroid = "sin(x)*cos(y)+sin(y)*cos(z)+sin(z)*cos(x)";
 
 TSurfaceTexts Texts(const char* formula, int density)
 {
     const std::string d = std::to_string(density);
-    return TSurfaceTexts { "-1", "1", "-1", "1", "-1", "1", d, d, d, formula };
+    const std::string bound = formula == Gyroid ? "3.1416" : "1";
+    return TSurfaceTexts { "-" + bound, bound, "-" + bound, bound, "-" + bound, bound, d, d, d, formula };
 }
 
 // The resident high-water mark of this process, in megabytes.
@@ -40,23 +46,37 @@ double PeakResidentMegabytes()
     return 0;
 }
 
+enum class Path { Layers, Reuse, Plain };
 enum class Build { Rebuild, First };
 
-void BuildSurface(benchmark::State& state, const char* formula, bool reuse, Build kind)
+struct TCase {
+    const char* Formula;
+    Path Way;
+    int Threads; // for Layers; 0: one per core
+    Build Kind;
+};
+
+std::unique_ptr<TSurfaceModel> NewModel(const TCase& c)
 {
-    const TSurfaceTexts texts = Texts(formula, static_cast<int>(state.range(0)));
     auto model = std::make_unique<TSurfaceModel>();
-    model->ReuseEvaluations = reuse;
-    model->KeepGrid = kind == Build::Rebuild;
-    if (kind == Build::Rebuild)
+    model->ReuseEvaluations = c.Way != Path::Plain;
+    model->KeepGrid = c.Way != Path::Layers;
+    model->Threads = c.Threads;
+    return model;
+}
+
+void BuildSurface(benchmark::State& state, TCase c)
+{
+    const TSurfaceTexts texts = Texts(c.Formula, static_cast<int>(state.range(0)));
+    auto model = NewModel(c);
+    if (c.Kind == Build::Rebuild)
         model->BuildSurface(texts);
     TBuildTimes phases;
     std::int32_t triangles = 0;
     for (auto _ : state) {
-        if (kind == Build::First) {
+        if (c.Kind == Build::First) {
             state.PauseTiming();
-            model = std::make_unique<TSurfaceModel>();
-            model->ReuseEvaluations = reuse;
+            model = NewModel(c);
             state.ResumeTiming();
         }
         model->BuildSurface(texts);
@@ -64,24 +84,27 @@ void BuildSurface(benchmark::State& state, const char* formula, bool reuse, Buil
         phases.Sample += model->LastBuildTimes.Sample;
         phases.Extract += model->LastBuildTimes.Extract;
         triangles = model->TriangleCount;
-        if (kind == Build::First) {
+        if (c.Kind == Build::First) {
             state.PauseTiming();
             model.reset();
             state.ResumeTiming();
         }
     }
     const double runs = static_cast<double>(state.iterations());
+    const double cells = static_cast<double>(state.range(0)) * state.range(0) * state.range(0);
     state.counters["triangles"] = triangles;
+    state.counters["ns_per_cell"] = benchmark::Counter(cells * runs * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["compile_ms"] = 1000 * phases.Compile / runs;
     state.counters["sample_ms"] = 1000 * phases.Sample / runs;
     state.counters["extract_ms"] = 1000 * phases.Extract / runs;
     state.counters["peak_MB"] = PeakResidentMegabytes();
 }
 
-void Configure(benchmark::internal::Benchmark* b, int density)
+void Register(const std::string& name, TCase c, int density)
 {
+    auto* b = benchmark::RegisterBenchmark(name.c_str(), BuildSurface, c);
     b->Arg(density)->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (density >= 200)
+    if (density >= 150)
         b->Iterations(1);
 }
 
@@ -90,14 +113,23 @@ void Configure(benchmark::internal::Benchmark* b, int density)
 int main(int argc, char** argv)
 {
     SetFpuControlWord(ExtendedControlWord);
+    using enum Path;
     using enum Build;
-    Configure(benchmark::RegisterBenchmark("Sphere/reuse", BuildSurface, Sphere, true, Rebuild), 50);
-    Configure(benchmark::RegisterBenchmark("Sphere/plain", BuildSurface, Sphere, false, Rebuild), 50);
-    Configure(benchmark::RegisterBenchmark("Torus/reuse", BuildSurface, Torus, true, Rebuild), 100);
-    Configure(benchmark::RegisterBenchmark("Torus/plain", BuildSurface, Torus, false, Rebuild), 100);
-    Configure(benchmark::RegisterBenchmark("Sphere/reuse/first", BuildSurface, Sphere, true, First), 200);
-    Configure(benchmark::RegisterBenchmark("Sphere/reuse", BuildSurface, Sphere, true, Rebuild), 200);
-    Configure(benchmark::RegisterBenchmark("Sphere/plain", BuildSurface, Sphere, false, Rebuild), 200);
+    for (const int density : { 50, 200 }) {
+        Register("Sphere/layers/first", { Sphere, Layers, 0, First }, density);
+        Register("Sphere/layers", { Sphere, Layers, 0, Rebuild }, density);
+        Register("Sphere/layers/threads:1", { Sphere, Layers, 1, Rebuild }, density);
+        Register("Sphere/reuse/first", { Sphere, Reuse, 0, First }, density);
+        Register("Sphere/reuse", { Sphere, Reuse, 0, Rebuild }, density);
+        Register("Sphere/plain", { Sphere, Plain, 0, Rebuild }, density);
+    }
+    Register("Torus/layers/first", { Torus, Layers, 0, First }, 100);
+    Register("Torus/layers", { Torus, Layers, 0, Rebuild }, 100);
+    Register("Torus/layers/threads:1", { Torus, Layers, 1, Rebuild }, 100);
+    Register("Torus/reuse", { Torus, Reuse, 0, Rebuild }, 100);
+    Register("Gyroid/layers/first", { Gyroid, Layers, 0, First }, 150);
+    Register("Gyroid/layers/threads:1", { Gyroid, Layers, 1, First }, 150);
+    Register("Sphere/layers/first", { Sphere, Layers, 0, First }, 600);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
