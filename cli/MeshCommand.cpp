@@ -63,6 +63,7 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     const TSurfaceTexts texts = surface.Texts();
     TSurfaceModel model;
     model.Params = surface.ParamValues();
+    WarnAboutTexts(texts);
     BuildShowingProgress(model, texts);
 
     const auto start = std::chrono::steady_clock::now();
