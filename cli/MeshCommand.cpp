@@ -84,6 +84,7 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     model.Params = surface.ParamValues();
     model.Threads = surface.Threads();
     model.Layers = layers;
+    WarnAboutTexts(texts);
     BuildShowingProgress(model, texts);
 
     const auto start = std::chrono::steady_clock::now();

@@ -77,6 +77,8 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     }
     if (!output)
         throw EUsage("png needs -o FILE");
+    if (!HasExtension(*output, ".png"))
+        throw EUsage("'" + *output + "' does not end in .png, the one format png writes");
 
     // The view values are read as the window reads its texts: the user's notation, its messages.
     view.Width = StrToInt(widthText);
@@ -96,6 +98,7 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     TSurfaceModel model;
     model.Params = surface.ParamValues();
     model.Threads = surface.Threads();
+    WarnAboutTexts(texts);
     BuildShowingProgress(model, texts);
 
     // The colour buffer, its copy and the filtered rows.
