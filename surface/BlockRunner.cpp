@@ -30,42 +30,26 @@ struct TFloatingPointModes {
     }
 };
 
-void RunHere(const std::function<void(std::size_t)>& work, TBlockControl& control, const std::function<void()>& report)
-{
-    control.AfterRow = report;
-    try {
-        work(0);
-    } catch (...) {
-        control.AfterRow = nullptr;
-        throw;
-    }
-    control.AfterRow = nullptr;
-}
-
 } // namespace
 
-void RunBlocks(std::size_t count, const std::function<void(std::size_t)>& work, TBlockControl& control,
-    const std::function<void()>& report)
+void RunBlocks(std::size_t count, const TBlockWork& work, TBlockControl& control, const std::function<void()>& report)
 {
-    if (count == 1) {
-        RunHere(work, control, report);
-        return;
-    }
     const TFloatingPointModes modes;
     std::vector<std::exception_ptr> failures(count);
     std::mutex mutex;
     std::condition_variable finishing;
-    std::size_t finished = 0;
+    std::size_t finished = 1; // block 0, once this thread is back from it
     std::vector<std::thread> threads;
     threads.reserve(count);
+    const std::function<void()> silent;
 
     std::exception_ptr abandoned;
     try {
-        for (std::size_t block = 0; block < count; ++block)
+        for (std::size_t block = 1; block < count; ++block)
             threads.emplace_back([&, block] {
                 modes.Apply();
                 try {
-                    work(block);
+                    work(block, silent);
                 } catch (...) {
                     failures[block] = std::current_exception();
                     control.Stop.store(true);
@@ -74,6 +58,12 @@ void RunBlocks(std::size_t count, const std::function<void(std::size_t)>& work, 
                 ++finished;
                 finishing.notify_one();
             });
+        try {
+            work(0, report);
+        } catch (...) {
+            failures[0] = std::current_exception();
+            control.Stop.store(true);
+        }
         for (;;) {
             {
                 std::unique_lock lock(mutex);

@@ -15,17 +15,16 @@ struct TBlockControl {
     std::atomic<bool> Stop { false };
     // Rows of cells done by all the blocks together, for the report.
     std::atomic<std::uint64_t> RowsDone { 0 };
-    // Called by a block after each row when it runs on the calling thread (a single block), so that
-    // the report goes on there; empty otherwise.
-    std::function<void()> AfterRow;
 };
 
-// Runs work(0) to work(count - 1): a single block on the calling thread, more on threads of their
-// own, each started with the calling thread's floating-point control words. Meanwhile `report` is
-// called on the calling thread every few milliseconds (after every row for a single block).
+// work(b, tell) runs block b. Block 0 runs on the calling thread and gets `report` as `tell`, to call
+// after each of its rows; the others run on threads of their own, started with the calling thread's
+// floating-point control words, and get an empty `tell`. Once block 0 is done, `report` is called
+// every few milliseconds until the others are.
 //
 // When `report` raises, the blocks are told to stop, every thread is joined and the exception goes
 // on. When a block raises, the others are told to stop too, and once every thread is joined the
-// exception of the lowest block that raised goes on.
-void RunBlocks(std::size_t count, const std::function<void(std::size_t block)>& work, TBlockControl& control,
-    const std::function<void()>& report);
+// exception of the lowest block that raised goes on (a report that raised inside block 0 counts as
+// block 0's).
+using TBlockWork = std::function<void(std::size_t block, const std::function<void()>& tell)>;
+void RunBlocks(std::size_t count, const TBlockWork& work, TBlockControl& control, const std::function<void()>& report);

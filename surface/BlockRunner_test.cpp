@@ -28,7 +28,7 @@ void WaitForStop(const TBlockControl& control)
 }
 
 // Runs the blocks and gives back the message of what came out of the runner ("(none)" for nothing).
-std::string Outcome(std::size_t count, const std::function<void(std::size_t)>& work, TBlockControl& control,
+std::string Outcome(std::size_t count, const TBlockWork& work, TBlockControl& control,
     const std::function<void()>& report = [] {})
 {
     try {
@@ -39,32 +39,53 @@ std::string Outcome(std::size_t count, const std::function<void(std::size_t)>& w
     return "(none)";
 }
 
+// Block 0 runs on the calling thread, each other block on a thread of its own.
 TEST(BlockRunner, EachBlockRunsOnAThreadOfItsOwn)
 {
     for (const std::size_t count : { 1u, 2u, 5u }) {
         SCOPED_TRACE(count);
         std::array<std::thread::id, 5> where {};
         TBlockControl control;
-        EXPECT_EQ(Outcome(count, [&](std::size_t b) { where[b] = std::this_thread::get_id(); }, control), "(none)");
+        EXPECT_EQ(Outcome(count, [&](std::size_t b, const auto&) { where[b] = std::this_thread::get_id(); }, control), "(none)");
         for (std::size_t b = 0; b < count; ++b) {
-            EXPECT_EQ(where[b] == std::this_thread::get_id(), count == 1) << "block " << b;
+            EXPECT_EQ(where[b] == std::this_thread::get_id(), b == 0) << "block " << b;
             for (std::size_t other = 0; other < b; ++other)
                 EXPECT_NE(where[b], where[other]);
         }
     }
 }
 
-// A single block runs on the calling thread, which tells the progress after each of its rows.
-TEST(BlockRunner, ASingleBlockReportsAfterEveryRow)
+// The report is called on the calling thread only: by block 0 after its rows, then by the runner
+// while the other blocks go on.
+TEST(BlockRunner, OnlyTheCallingThreadReports)
 {
-    TBlockControl control;
-    int reports = 0;
-    EXPECT_EQ(Outcome(1, [&](std::size_t) {
-        for (int row = 0; row < 3; ++row)
-            control.AfterRow();
-    }, control, [&] { ++reports; }), "(none)");
-    EXPECT_EQ(reports, 3);
-    EXPECT_FALSE(control.AfterRow) << "nothing reports after the run";
+    for (const std::size_t count : { 1u, 3u }) {
+        SCOPED_TRACE(count);
+        TBlockControl control;
+        std::atomic<int> rowsOfBlockZero = 0, elsewhere = 0, reports = 0;
+        std::atomic<bool> othersMayEnd = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        EXPECT_EQ(Outcome(count, [&](std::size_t b, const std::function<void()>& tell) {
+            EXPECT_EQ(static_cast<bool>(tell), b == 0) << "block " << b;
+            if (b != 0) {
+                // Runs on until the runner has reported at least once after block 0.
+                const auto limit = std::chrono::steady_clock::now() + 10s;
+                while (!othersMayEnd && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(1ms);
+                return;
+            }
+            for (int row = 0; row < 3; ++row) {
+                ++rowsOfBlockZero;
+                tell();
+            }
+        }, control, [&] {
+            elsewhere += std::this_thread::get_id() != caller;
+            if (++reports > rowsOfBlockZero)
+                othersMayEnd = true;
+        }), "(none)");
+        EXPECT_EQ(elsewhere.load(), 0);
+        EXPECT_EQ(reports.load() > 3, count > 1) << reports.load() << " reports";
+    }
 }
 
 // A block that fails stops the others; its exception comes out once every thread has ended, and of
@@ -74,7 +95,7 @@ TEST(BlockRunner, AFailingBlockStopsTheOthersAndItsExceptionComesOut)
     const std::size_t threads = ThreadsOfThisProcess();
     TBlockControl control;
     std::array<std::atomic<bool>, 4> ended {};
-    const std::string message = Outcome(4, [&](std::size_t b) {
+    const std::string message = Outcome(4, [&](std::size_t b, const auto&) {
         struct TEnd {
             std::atomic<bool>& flag;
             ~TEnd() { flag = true; }
@@ -92,25 +113,32 @@ TEST(BlockRunner, AFailingBlockStopsTheOthersAndItsExceptionComesOut)
     EXPECT_EQ(ThreadsOfThisProcess(), threads);
 }
 
-// A report that raises (the window's "Cancelar") stops every block and comes out itself.
+// A report that raises (the window's "Cancelar") stops every block and comes out itself, whether it
+// raises within block 0 or while the runner waits for the others.
 TEST(BlockRunner, AReportThatRaisesStopsEveryBlock)
 {
-    for (const std::size_t count : { 1u, 3u }) {
-        SCOPED_TRACE(count);
-        const std::size_t threads = ThreadsOfThisProcess();
-        TBlockControl control;
-        std::atomic<int> stopped = 0;
-        const std::string message = Outcome(count, [&](std::size_t) {
-            // A block on the calling thread reports itself, after its rows.
-            if (control.AfterRow)
-                control.AfterRow();
-            WaitForStop(control);
-            stopped += control.Stop.load();
-            throw EOutOfMemory(); // what a block might raise meanwhile; the report's error wins
-        }, control, [] { throw std::runtime_error("cancelled"); });
-        EXPECT_EQ(message, "cancelled");
-        EXPECT_EQ(stopped.load(), count == 1 ? 0 : static_cast<int>(count));
-        EXPECT_EQ(ThreadsOfThisProcess(), threads);
+    for (const bool withinBlockZero : { true, false }) {
+        for (const std::size_t count : { 1u, 3u }) {
+            SCOPED_TRACE(testing::Message() << count << " blocks, raising " << (withinBlockZero ? "within block 0" : "later"));
+            if (count == 1 && !withinBlockZero)
+                continue;
+            const std::size_t threads = ThreadsOfThisProcess();
+            TBlockControl control;
+            std::atomic<int> stopped = 0;
+            const std::string message = Outcome(count, [&](std::size_t b, const std::function<void()>& tell) {
+                if (b == 0) {
+                    if (withinBlockZero)
+                        tell();
+                    return;
+                }
+                WaitForStop(control);
+                stopped += control.Stop.load();
+                throw EOutOfMemory(); // what a block might raise meanwhile; the report's error wins
+            }, control, [] { throw std::runtime_error("cancelled"); });
+            EXPECT_EQ(message, "cancelled");
+            EXPECT_EQ(stopped.load(), static_cast<int>(count) - 1);
+            EXPECT_EQ(ThreadsOfThisProcess(), threads);
+        }
     }
 }
 

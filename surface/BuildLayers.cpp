@@ -92,7 +92,9 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
     std::exception_ptr failure;
     try {
         RunBlocks(
-            threads, [&](std::size_t b) { blocks[b].Build(geometry, *formulas[b], 0.0, control); }, control,
+            threads,
+            [&](std::size_t b, const std::function<void()>& tell) { blocks[b].Build(geometry, *formulas[b], 0.0, control, tell); },
+            control,
             [&] {
                 // Nothing to tell before the first row is done.
                 if (const std::uint64_t done = control.RowsDone.load(std::memory_order_relaxed); done > 0)

@@ -35,7 +35,8 @@ constexpr std::int32_t StopCheckCells = 4096;
 
 } // namespace
 
-void TLayerBlock::Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TBlockControl& control)
+void TLayerBlock::Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TBlockControl& control,
+    const std::function<void()>& tell)
 {
     const TLayerLattice& lattice = *geometry.Lattice;
     const std::int32_t sizeY = static_cast<std::int32_t>(lattice.YLow.size());
@@ -86,8 +87,8 @@ void TLayerBlock::Build(const TLayerGeometry& geometry, TExpress& express, doubl
                 PolygonizeCellReusing(cell, isoValue, express, normals, Triangles);
             }
             control.RowsDone.fetch_add(1, std::memory_order_relaxed);
-            if (control.AfterRow)
-                control.AfterRow();
+            if (tell)
+                tell();
             if (control.Stop.load(std::memory_order_relaxed)) {
                 ExtractSeconds += Seconds(sampled, Clock::now());
                 return;

@@ -8,6 +8,7 @@
 #include "surface/Datos.h"
 
 #include <cstdint>
+#include <functional>
 
 class TExpress;
 struct TLayerLattice;
@@ -31,7 +32,9 @@ public:
     double SampleSeconds = 0, ExtractSeconds = 0;
 
     // Builds the layers with `express`, a compiled formula that draws no random numbers and that
-    // nothing else evaluates meanwhile. Stops early, unfinished, when control.Stop is set. Raises
-    // EOutOfMemory when the list cannot grow, keeping the triangles appended before.
-    void Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TBlockControl& control);
+    // nothing else evaluates meanwhile, calling `tell` (when not empty) after each row. Stops early,
+    // unfinished, when control.Stop is set. Raises EOutOfMemory when the list cannot grow, keeping
+    // the triangles appended before, and whatever `tell` raises.
+    void Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TBlockControl& control,
+        const std::function<void()>& tell);
 };
