@@ -70,7 +70,10 @@ void RunBlocks(std::size_t count, const TBlockWork& work, TBlockControl& control
                 if (finishing.wait_for(lock, ReportInterval, [&] { return finished == count; }))
                     break;
             }
-            report();
+            // Once a block has failed or the report has raised, the build is over: only the
+            // threads are waited for.
+            if (!control.Stop.load())
+                report();
         }
     } catch (...) {
         // The report raised, or a thread could not be started.

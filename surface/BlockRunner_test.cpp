@@ -114,7 +114,7 @@ TEST(BlockRunner, AFailingBlockStopsTheOthersAndItsExceptionComesOut)
 }
 
 // A report that raises (the window's "Cancelar") stops every block and comes out itself, whether it
-// raises within block 0 or while the runner waits for the others.
+// raises within block 0 or while the runner waits for the others, and is not called again.
 TEST(BlockRunner, AReportThatRaisesStopsEveryBlock)
 {
     for (const bool withinBlockZero : { true, false }) {
@@ -124,7 +124,7 @@ TEST(BlockRunner, AReportThatRaisesStopsEveryBlock)
                 continue;
             const std::size_t threads = ThreadsOfThisProcess();
             TBlockControl control;
-            std::atomic<int> stopped = 0;
+            std::atomic<int> stopped = 0, reports = 0;
             const std::string message = Outcome(count, [&](std::size_t b, const std::function<void()>& tell) {
                 if (b == 0) {
                     if (withinBlockZero)
@@ -133,9 +133,15 @@ TEST(BlockRunner, AReportThatRaisesStopsEveryBlock)
                 }
                 WaitForStop(control);
                 stopped += control.Stop.load();
+                // Slow to end, so that the runner waits more than one report interval for it.
+                std::this_thread::sleep_for(30ms);
                 throw EOutOfMemory(); // what a block might raise meanwhile; the report's error wins
-            }, control, [] { throw std::runtime_error("cancelled"); });
+            }, control, [&] {
+                ++reports;
+                throw std::runtime_error("cancelled");
+            });
             EXPECT_EQ(message, "cancelled");
+            EXPECT_EQ(reports.load(), 1) << "no report after the one that raised";
             EXPECT_EQ(stopped.load(), static_cast<int>(count) - 1);
             EXPECT_EQ(ThreadsOfThisProcess(), threads);
         }
