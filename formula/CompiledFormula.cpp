@@ -25,7 +25,7 @@ long double* NewValueCell(long double value)
 void FreeValueCell(long double* cell) noexcept
 {
     if (cell != nullptr)
-        ::operator delete(cell, CellBytes, std::align_val_t(CellBytes));
+        ::operator delete(cell, std::align_val_t(CellBytes));
 }
 
 TCompiledFormula::TCompiledFormula(
