@@ -32,9 +32,14 @@ void SetErrorDisplay(TErrorDisplay display)
     CurrentDisplay() = display ? std::move(display) : TErrorDisplay(ShowMessageBox);
 }
 
-void ShowError(const std::exception& error)
+QString MessageText(const std::string& message)
 {
     // Our messages are bytes in the 8-bit code page the edits are read in (they may quote a text the
     // user typed), so they are read back the same way.
-    CurrentDisplay()(ApplicationTitle, ErrorBoxText(QString::fromLatin1(ErrorMessage(error))));
+    return QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
+}
+
+void ShowError(const std::exception& error)
+{
+    CurrentDisplay()(ApplicationTitle, ErrorBoxText(MessageText(ErrorMessage(error))));
 }

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/ViewFit.h"
 #include "render/StartupValues.h"
 #include "runtime/Convert.h"
 #include "runtime/Memory.h"
@@ -10,10 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <GL/glu.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 TForm1* Form1 = nullptr;
@@ -103,14 +106,28 @@ void TForm1::CreateControls()
     panelPpal = new TGLPanel(this);
     panelPpal->setObjectName(QStringLiteral("panelPpal"));
     panelPpal->setGeometry(8, 8, Startup::PanelWidth, Startup::PanelHeight);
-    panelPpal->OnMouseDown = [this](TMouseButton button, int x, int y) { panelPpalMouseDown(button, x, y); };
-    panelPpal->OnMouseMove = [this](int x, int y) { panelPpalMouseMove(x, y); };
+    // While a build runs the surface state is the worker's: the view waits, as it always has.
+    panelPpal->OnMouseDown = [this](TMouseButton button, int x, int y) {
+        if (!Building())
+            panelPpalMouseDown(button, x, y);
+    };
+    panelPpal->OnMouseMove = [this](int x, int y) {
+        if (!Building())
+            panelPpalMouseMove(x, y);
+    };
     panelPpal->OnMouseUp = [this](TMouseButton button, int x, int y) { panelPpalMouseUp(button, x, y); };
+    panelPpal->OnWheel = [this](int notches) {
+        if (!Building())
+            panelPpalMouseWheel(notches);
+    };
 
     btActiva = new QPushButton(QStringLiteral("Activa"), this);
     btActiva->setObjectName(QStringLiteral("btActiva"));
     btActiva->setGeometry(512, 384, 75, 25);
-    connect(btActiva, &QPushButton::clicked, this, [this] { btActivaClick(); });
+    connect(btActiva, &QPushButton::clicked, this, [this] {
+        if (!Building())
+            btActivaClick();
+    });
 
     for (const TEditRow& row : Edits) {
         QLineEdit* edit = new QLineEdit(QString::fromUtf8(row.Text), this);
@@ -159,7 +176,32 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    if (Building()) {
+        // The surface state is the worker's until the build ends: the resize is handled then, as a
+        // window that was busy handles it.
+        if (!ResizePending) {
+            ResizePending = true;
+            QTimer::singleShot(0, this, [this] { HandlePendingResize(); });
+        }
+        return;
+    }
+    if (PanelFills)
+        SetPanelFillsForm(true); // the panel follows the form and draws
+    else
+        FormResize();
+}
+
+void TForm1::HandlePendingResize()
+{
+    if (Building()) {
+        QTimer::singleShot(50, this, [this] { HandlePendingResize(); });
+        return;
+    }
+    ResizePending = false;
+    if (PanelFills)
+        SetPanelFillsForm(true);
+    else
+        FormResize();
 }
 
 void TForm1::FormCreate()
@@ -227,44 +269,54 @@ void TForm1::FormDestroy()
 
 void TForm1::btActivaClick()
 {
+    ApplyLightAndFill();
+    {
+        TBusyCursor busy;
+        try {
+            BuildSurface();
+        } catch (const EBuildCancelled&) {
+            // Asked for: it ends as a failed build ends, without a box.
+            return;
+        }
+    }
+    DrawScene();
+}
+
+void TForm1::ApplyLightAndFill()
+{
     LightOn = chLight->isChecked();
     PolygonMode = chPolygonMode->isChecked() ? GL_FILL : GL_LINE;
     if (panelPpal->isValid()) {
         panelPpal->makeCurrent();
         glPolygonMode(GL_FRONT_AND_BACK, PolygonMode);
     }
-    {
-        TBusyCursor busy;
-        try {
-            BuildSurface();
-        } catch (...) {
-            // A failed build may have emptied the list; the next frame must show what it left.
-            UpdateMesh();
-            throw;
-        }
-        UpdateMesh();
-    }
-    DrawScene();
-}
-
-void TForm1::UpdateMesh()
-{
-    // The old mesh goes first, so that a list too large to narrow leaves none rather than a stale one.
-    Mesh = TSceneMesh();
-    // Narrowing needs, per triangle, 12 bytes of indices, at most 32 of a look-up table and at most
-    // 72 of corners (when no corner is shared): refused with "Out of memory" beforehand rather than
-    // left to the kernel.
-    RequireMemory(static_cast<std::uint64_t>(Triangles.size()) * 116);
-    Mesh = NarrowTriangles(&Triangles.data()->Vertex[0][0], Triangles.size());
 }
 
 void TForm1::BuildSurface()
 {
-    TSurfaceModel::BuildSurface({
+    const TSurfaceTexts texts {
         Text(edXmin), Text(edXmax), Text(edYmin), Text(edYmax), Text(edZmin), Text(edZmax),
         Text(edDensidadX), Text(edDensidadY), Text(edDensidadZ),
         Text(edFunc),
+    };
+    // The old mesh goes first, so that a list too large to narrow leaves none rather than a stale
+    // one, and two meshes never coexist.
+    Mesh = TSceneMesh();
+    TSceneMesh narrowed;
+    const auto start = std::chrono::steady_clock::now();
+    // A failed build may have emptied the list too: the mesh follows the list either way.
+    const std::exception_ptr failure = Runner.Run(*this, texts, [&] {
+        // Narrowing needs, per triangle, 12 bytes of indices, at most 32 of a look-up table and at
+        // most 72 of corners (when no corner is shared): refused with "Out of memory" beforehand
+        // rather than left to the kernel.
+        RequireMemory(static_cast<std::uint64_t>(Triangles.size()) * 116);
+        narrowed = NarrowTriangles(Triangles.empty() ? nullptr : &Triangles.data()->Vertex[0][0], Triangles.size());
     });
+    Mesh = std::move(narrowed);
+    if (OnBuildEnded)
+        OnBuildEnded({ failure, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::panelPpalMouseDown(TMouseButton Button, int X, int Y)
@@ -298,6 +350,73 @@ void TForm1::panelPpalMouseMove(int X, int Y)
 void TForm1::panelPpalMouseUp(TMouseButton, int, int)
 {
     DragMode = 0;
+}
+
+void TForm1::panelPpalMouseWheel(int notches)
+{
+    Distance = static_cast<double>(Distance - static_cast<long double>(notches) / 3.0L);
+    DrawScene();
+}
+
+TSceneProjection TForm1::Projection() const
+{
+    // The field of view stays that of the start-up frustum whatever the near plane: the frustum's
+    // sides scale with it (by exactly 1 at start-up).
+    const float scale = ZNear / Startup::ZNear;
+    return { Startup::FrustumMin * scale, Startup::FrustumMax * scale, Startup::FrustumMin * scale,
+        Startup::FrustumMax * scale, ZNear, ZFar, panelPpal->width(), panelPpal->height() };
+}
+
+void TForm1::ApplyProjection()
+{
+    if (!panelPpal->isValid())
+        return;
+    panelPpal->makeCurrent();
+    SceneProjection(Projection());
+}
+
+void TForm1::ResetView()
+{
+    AngleX = Startup::AngleX;
+    AngleY = Startup::AngleY;
+    ZNear = Startup::ZNear;
+    ZFar = Startup::ZFar;
+    Distance = ZNear + 1.0;
+    ApplyProjection();
+    DrawScene();
+}
+
+void TForm1::FitView()
+{
+    const TSceneProjection projection = Projection();
+    const double tanY = Startup::FrustumMax / Startup::ZNear;
+    const double tanX = tanY * projection.Width / std::max(projection.Height, 1);
+    const auto planes = ::FitView({ XMin, XMax, YMin, YMax, ZMin, ZMax }, AngleX, AngleY, tanX, tanY);
+    if (!planes)
+        return;
+    Distance = planes->Distance;
+    ZNear = planes->ZNear;
+    ZFar = planes->ZFar;
+    ApplyProjection();
+    DrawScene();
+}
+
+void TForm1::SetPanelFillsForm(bool fills)
+{
+    PanelFills = fills;
+    // The other controls would only sit under the panel, reachable by the keyboard alone.
+    for (QObject* child : children())
+        if (QWidget* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != panelPpal)
+            widget->setVisible(!fills);
+    panelPpal->setGeometry(fills ? rect() : QRect(8, 8, Startup::PanelWidth, Startup::PanelHeight));
+    if (!GLReady)
+        return;
+    // The panel's shape changed: its viewport and the proportions of the projection follow.
+    ApplyProjection();
+    panelPpal->makeCurrent();
+    const qreal ratio = panelPpal->devicePixelRatioF();
+    glViewport(0, 0, static_cast<GLsizei>(panelPpal->width() * ratio), static_cast<GLsizei>(panelPpal->height() * ratio));
+    DrawScene();
 }
 
 TSceneFrame TForm1::Frame() const

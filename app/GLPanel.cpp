@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace {
@@ -57,4 +58,15 @@ void TGLPanel::mouseReleaseEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (OnMouseUp)
         OnMouseUp(ButtonOf(event), at.x(), at.y());
+}
+
+void TGLPanel::wheelEvent(QWheelEvent* event)
+{
+    // A notch is 15 degrees, 120 eighths; touchpads send it in parts.
+    wheelEighths_ += event->angleDelta().y();
+    const int notches = wheelEighths_ / 120;
+    wheelEighths_ -= notches * 120;
+    if (notches != 0 && OnWheel)
+        OnWheel(notches);
+    event->accept();
 }

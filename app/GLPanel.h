@@ -20,6 +20,8 @@ public:
     std::function<void(TMouseButton button, int x, int y)> OnMouseDown;
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(TMouseButton button, int x, int y)> OnMouseUp;
+    // The wheel, in whole notches (forward positive); part turns are added up until they make one.
+    std::function<void(int notches)> OnWheel;
 
     // The state of the panel's context after makeCurrent(), for CheckContext.
     TContextFacts ContextFacts() const;
@@ -29,4 +31,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int wheelEighths_ = 0;    // a part turn of the wheel not yet reported
 };
