@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringDecoder>
 
 const QString ApplicationTitle = QStringLiteral("Superficies implícitas");
 
@@ -34,9 +35,11 @@ void SetErrorDisplay(TErrorDisplay display)
 
 QString MessageText(const std::string& message)
 {
-    // Our messages are bytes in the 8-bit code page the edits are read in (they may quote a text the
-    // user typed), so they are read back the same way.
-    return QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
+    // A message may quote what the user typed: a number's text as typed (UTF-8), or a formula in
+    // the engine's 8-bit code page. Text that is not valid UTF-8 is that code page.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(message.data(), static_cast<qsizetype>(message.size())));
+    return utf8.hasError() ? QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size())) : text;
 }
 
 void ShowError(const std::exception& error)

@@ -21,7 +21,7 @@ using TErrorDisplay = std::function<void(const QString& caption, const QString& 
 // Replaces the display; an empty function puts the message box back.
 void SetErrorDisplay(TErrorDisplay display);
 
-// A message's bytes as text: the 8-bit code page (Latin-1) the edits are read in.
+// A message's bytes as text: UTF-8 where they are valid UTF-8, else the 8-bit code page (Latin-1).
 QString MessageText(const std::string& message);
 
 // Shows the error's message (ErrorMessage: ours, or "Out of memory" for std::bad_alloc).

@@ -63,8 +63,12 @@ const TLabelRow Labels[] = {
     { &TForm1::Label9, "Label9", 635, 336, 17, 13, "Z", QColor(0, 0, 128) },
 };
 
-// The text of an edit as the run-time conversions read it: bytes of the 8-bit code page.
+// The formula as the engine reads it: bytes of the 8-bit code page.
 std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
+// A bound or a density as typed. A number is plain ASCII, the same in any encoding; what is not a
+// number is rejected either way, and the message quotes it as the user typed it (UTF-8; the error
+// display reads it back so), not with '?' for every character the code page lacks.
+std::string Typed(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 // The arrow turns into a busy pointer for as long as the object lives.
 class TBusyCursor {
@@ -222,12 +226,12 @@ void TForm1::FormCreate()
     edYmin->setText(min);
     edZmax->setText(max);
     edZmin->setText(min);
-    XMin = static_cast<float>(StrToFloat(Text(edXmin)));
-    XMax = static_cast<float>(StrToFloat(Text(edXmax)));
-    YMax = static_cast<float>(StrToFloat(Text(edYmax)));
-    YMin = static_cast<float>(StrToFloat(Text(edYmin)));
-    ZMin = static_cast<float>(StrToFloat(Text(edZmin)));
-    ZMax = static_cast<float>(StrToFloat(Text(edZmax)));
+    XMin = static_cast<float>(StrToFloat(Typed(edXmin)));
+    XMax = static_cast<float>(StrToFloat(Typed(edXmax)));
+    YMax = static_cast<float>(StrToFloat(Typed(edYmax)));
+    YMin = static_cast<float>(StrToFloat(Typed(edYmin)));
+    ZMin = static_cast<float>(StrToFloat(Typed(edZmin)));
+    ZMax = static_cast<float>(StrToFloat(Typed(edZmax)));
 
     ZNear = Startup::ZNear;
     ZFar = Startup::ZFar;
@@ -295,8 +299,8 @@ void TForm1::ApplyLightAndFill()
 void TForm1::BuildSurface()
 {
     const TSurfaceTexts texts {
-        Text(edXmin), Text(edXmax), Text(edYmin), Text(edYmax), Text(edZmin), Text(edZmax),
-        Text(edDensidadX), Text(edDensidadY), Text(edDensidadZ),
+        Typed(edXmin), Typed(edXmax), Typed(edYmin), Typed(edYmax), Typed(edZmin), Typed(edZmax),
+        Typed(edDensidadX), Typed(edDensidadY), Typed(edDensidadZ),
         Text(edFunc),
     };
     // The old mesh goes first, so that a list too large to narrow leaves none rather than a stale

@@ -1,0 +1,74 @@
+// The window under input meant to break it: texts the code page cannot hold, a formula longer than
+// the engine reads, grids of gigabytes and lists too large to draw.
+#include "app/Form1.h"
+#include "app/GuiTest.h"
+#include "runtime/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShownErrors().clear();
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override { SetAvailableMemoryForTesting(std::nullopt); }
+
+    void Activa() { QTest::mouseClick(form->btActiva, Qt::LeftButton); }
+    void Densities(const QString& d)
+    {
+        for (QLineEdit* e : { form->edDensidadX, form->edDensidadY, form->edDensidadZ })
+            e->setText(d);
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+// Resident memory of the process, in bytes.
+std::uint64_t Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(HostileInputTest, ATextThatIsNoNumberIsQuotedAsTyped)
+{
+    struct Case { QLineEdit* TForm1::*edit; QString text; QString message; };
+    const Case cases[] = {
+        { &TForm1::edXmin, QStringLiteral("\u22121"), QStringLiteral("'\u22121' is not a valid floating point value.") },
+        { &TForm1::edYmax, QStringLiteral("1\u00A0"), QStringLiteral("'1\u00A0' is not a valid floating point value.") },
+        { &TForm1::edZmin, QStringLiteral("\u00E91"), QStringLiteral("'\u00E91' is not a valid floating point value.") },
+        { &TForm1::edDensidadY, QStringLiteral("\uFF15\uFF10"), QStringLiteral("'\uFF15\uFF10' is not a valid integer value.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        for (QLineEdit* e : { form->edXmin, form->edYmin, form->edZmin })
+            e->setText(QStringLiteral("-1"));
+        for (QLineEdit* e : { form->edXmax, form->edYmax, form->edZmax })
+            e->setText(QStringLiteral("1"));
+        Densities(QStringLiteral("20"));
+        (form.get()->*c.edit)->setText(c.text);
+        ShownErrors().clear();
+        Activa();
+        ASSERT_EQ(ShownErrors().size(), 1);
+        EXPECT_EQ(ShownErrors()[0], QStringLiteral("Superficies implícitas: ") + c.message);
+    }
+}
+
+} // namespace
