@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/FormulaHint.h"
 #include "app/ViewFit.h"
 #include "render/StartupValues.h"
 #include "runtime/Convert.h"
@@ -139,6 +140,8 @@ void TForm1::CreateControls()
         edit->setObjectName(QLatin1String(row.Name));
         this->*row.Edit = edit;
     }
+    // The engine reads at most this many characters: what the edit shows is what is compiled.
+    edFunc->setMaxLength(static_cast<int>(LongestFormulaText));
     for (const TCheckRow& row : Checks) {
         QCheckBox* check = new QCheckBox(QString::fromUtf8(row.Caption), this);
         check->setGeometry(row.Left, row.Top, row.Width, row.Height);

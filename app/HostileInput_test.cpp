@@ -71,4 +71,21 @@ TEST_F(HostileInputTest, ATextThatIsNoNumberIsQuotedAsTyped)
     }
 }
 
+TEST_F(HostileInputTest, TheFormulaEditHoldsWhatTheEngineReads)
+{
+    // The first 255 characters are a sphere; what follows would make it no formula at all.
+    const QString sphere = QStringLiteral("x^2+y^2+z^2-1").leftJustified(255, QLatin1Char(' '));
+    form->edFunc->setText(sphere + QStringLiteral("+)"));
+    EXPECT_EQ(form->edFunc->text(), sphere);
+    form->edFunc->setText(QStringLiteral("x^2+y^2+z^2-1").leftJustified(254, QLatin1Char(' ')));
+    form->edFunc->end(false);
+    QTest::keyClicks(form->edFunc, QStringLiteral("+2"));
+    EXPECT_EQ(form->edFunc->text().size(), 255);
+    EXPECT_TRUE(form->edFunc->text().endsWith(QStringLiteral(" +")));
+    form->edFunc->setText(sphere + QStringLiteral("+)"));
+    Activa();
+    EXPECT_TRUE(ShownErrors().isEmpty()) << ShownErrors().join('\n').toStdString();
+    EXPECT_GT(form->TriangleCount, 1000);
+}
+
 } // namespace
