@@ -17,6 +17,7 @@
 #include <GL/glu.h>
 
 #include <cerrno>
+#include <malloc.h>
 #include <chrono>
 #include <string>
 
@@ -313,11 +314,22 @@ void TForm1::BuildSurface()
     const auto start = std::chrono::steady_clock::now();
     // A failed build may have emptied the list too: the mesh follows the list either way.
     const std::exception_ptr failure = Runner.Run(*this, texts, [&] {
-        // Narrowing needs, per triangle, 12 bytes of indices, at most 32 of a look-up table and at
-        // most 72 of corners (when no corner is shared): refused with "Out of memory" beforehand
-        // rather than left to the kernel.
-        RequireMemory(static_cast<std::uint64_t>(Triangles.size()) * 116);
-        narrowed = NarrowTriangles(Triangles.empty() ? nullptr : &Triangles.data()->Vertex[0][0], Triangles.size());
+        try {
+            // Narrowing needs, per triangle, 12 bytes of indices, at most 32 of a look-up table and
+            // at most 72 of corners (when no corner is shared): refused with "Out of memory"
+            // beforehand rather than left to the kernel.
+            RequireMemory(static_cast<std::uint64_t>(Triangles.size()) * 116);
+            narrowed = NarrowTriangles(Triangles.empty() ? nullptr : &Triangles.data()->Vertex[0][0], Triangles.size());
+        } catch (...) {
+            // A list that cannot be drawn would only hold memory, gigabytes of it: it goes too.
+            TriangleCount = 0;
+            Triangles.Clear();
+            malloc_trim(0);
+            throw;
+        }
+        // The build's and the narrowing's temporary blocks under the heap's trim threshold would
+        // stay with the idle window until the next build; they go back now, once per build.
+        malloc_trim(0);
     });
     Mesh = std::move(narrowed);
     if (OnBuildEnded)

@@ -88,4 +88,43 @@ TEST_F(HostileInputTest, TheFormulaEditHoldsWhatTheEngineReads)
     EXPECT_GT(form->TriangleCount, 1000);
 }
 
+TEST_F(HostileInputTest, NothingOfABuildStaysHeldThatIsNotDrawn)
+{
+    Activa();
+    const std::uint64_t baseline = Resident();
+    constexpr std::uint64_t MiB = 1 << 20;
+
+    // A grid of a gigabyte goes back once the triangles exist.
+    Densities(QStringLiteral("160"));
+    Activa();
+    ASSERT_TRUE(ShownErrors().isEmpty()) << ShownErrors().join('\n').toStdString();
+    EXPECT_TRUE(form->Grid.empty());
+    const std::uint64_t drawn = form->Triangles.size() * sizeof(TTriangle) + form->SceneMesh().Vertices.size() * 8
+        + form->SceneMesh().Indices.size() * 4;
+    EXPECT_LT(Resident(), baseline + drawn + 128 * MiB) << "of a grid of " << (160ull * 160 * 160 * 256) / MiB << " MiB";
+
+    struct Case { const char* what; const char* formula; const char* density; std::optional<std::uint64_t> available; };
+    const Case cases[] = {
+        { "a grid beyond memory", "x^2+y^2+z^2-1", "2000000000", std::nullopt },
+        // The list is built, but the memory to draw it is refused.
+        { "a list too large to draw", "sin(30*x)*sin(30*y)*sin(30*z)", "60", 80 * MiB },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->edFunc->setText(QLatin1String(c.formula));
+        Densities(QLatin1String(c.density));
+        SetAvailableMemoryForTesting(c.available);
+        ShownErrors().clear();
+        Activa();
+        SetAvailableMemoryForTesting(std::nullopt);
+        ASSERT_EQ(ShownErrors().size(), 1);
+        EXPECT_EQ(ShownErrors()[0], QStringLiteral("Superficies implícitas: Out of memory."));
+        EXPECT_TRUE(form->Grid.empty());
+        EXPECT_EQ(form->SceneMesh().TriangleCount(), 0u) << "nothing is drawn";
+        EXPECT_EQ(form->TriangleCount, 0) << "so nothing is kept to draw";
+        EXPECT_TRUE(form->Triangles.empty());
+        EXPECT_LT(Resident(), baseline + 64 * MiB);
+    }
+}
+
 } // namespace
