@@ -109,7 +109,17 @@ TForm1::~TForm1()
 
 void TForm1::CreateControls()
 {
-    panelPpal = new TGLPanel(this);
+    if (TGLPanel::PlatformHasOpenGL()) {
+        panelPpal = new TGLPanel(this);
+    } else {
+        // No context can be made: the panel stays out of the window (see PlatformHasOpenGL), and a
+        // blank area takes its place. Its context set-up fails as it would inside.
+        panelPpal = new TGLPanel(nullptr);
+        DetachedPanel.reset(panelPpal);
+        panelPpal->SetOutOfWindow(this);
+        QWidget* blank = new QWidget(this);
+        blank->setGeometry(8, 8, Startup::PanelWidth, Startup::PanelHeight);
+    }
     panelPpal->setObjectName(QStringLiteral("panelPpal"));
     panelPpal->setGeometry(8, 8, Startup::PanelWidth, Startup::PanelHeight);
     // While a build runs the surface state is the worker's: the view waits, as it always has.

@@ -137,6 +137,7 @@ private:
     bool Created = false;       // FormCreate has run (on the first show)
     bool PanelFills = false;    // SetPanelFillsForm(true) is in force
     bool ResizePending = false; // a resize came during a build
+    std::unique_ptr<TGLPanel> DetachedPanel; // the panel, where no OpenGL keeps it out of the form
 };
 
 // The program's one window.

@@ -28,8 +28,19 @@ TGLPanel::TGLPanel(QWidget* parent) : QOpenGLWidget(parent)
     setMouseTracking(true);
 }
 
+bool TGLPanel::PlatformHasOpenGL()
+{
+    static const bool has = [] {
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return has;
+}
+
 TContextFacts TGLPanel::ContextFacts() const
 {
+    if (host_ != nullptr)
+        return { host_->window()->windowHandle() != nullptr, true, false, false };
     const QWindow* window = this->window()->windowHandle();
     return {
         window != nullptr,
