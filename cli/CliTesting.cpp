@@ -14,7 +14,7 @@
 extern char** environ;
 
 TRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-    const std::vector<std::string>& environment)
+    const std::vector<std::string>& environment, const std::string& standardOutput)
 {
     TScratchFolder outputs;
     const std::string outPath = (outputs / "out").string(), errPath = (outputs / "err").string();
@@ -37,7 +37,10 @@ TRun RunProgram(const std::string& program, const std::vector<std::string>& argu
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (standardOutput.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, standardOutput.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid;
     const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());

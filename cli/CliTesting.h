@@ -11,10 +11,12 @@ struct TRun {
     std::string Out, Err;
 };
 
-// Runs `program` (a path, or a name looked up in PATH) with `arguments` (no shell), standard input empty, and `environment` added to the
-// test's own. Waits for it and gives back its exit status and both outputs.
+// Runs `program` (a path, or a name looked up in PATH) with `arguments` (no shell), standard input
+// empty, and `environment` added to the test's own. Waits for it and gives back its exit status and
+// both outputs; with `standardOutput`, a file to open as its standard output instead (Out is then
+// empty).
 TRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-    const std::vector<std::string>& environment = {});
+    const std::vector<std::string>& environment = {}, const std::string& standardOutput = "");
 
 // The superficies-cli program of this build.
 TRun RunCli(const std::vector<std::string>& arguments);

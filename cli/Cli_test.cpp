@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -86,6 +87,77 @@ TEST_F(CliTest, StlIsAClosedSolidForAdmeshWithOurVolume)
     const double volume = JsonNumber(run.Out, "volume");
     EXPECT_NEAR(ReportedNumber(report, "Volume"), volume, 1e-4 * volume);
     EXPECT_NEAR(volume, 2 * std::numbers::pi * std::numbers::pi * 0.8 * 0.16, 0.01 * volume);
+}
+
+// Builds that come out inside out, by the formula's sign or by a reversed box, are written facing
+// outward: admesh reverses nothing and finds a positive volume, every OBJ normal points away from
+// the centre, and the summary says what was turned.
+TEST_F(CliTest, InsideOutBuildsAreWrittenFacingOutward)
+{
+    const std::vector<std::string> rows[] = {
+        { "--x", "1", "-1" },
+        { "--formula", "1-x^2-y^2-z^2" },
+        { "--formula", "1-x^2-y^2-z^2", "--z", "1", "-1" }, // winding outward, normals inward
+    };
+    for (const auto& options : rows) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        const std::string stl = (folder / "s.stl").string(), obj = (folder / "s.obj").string();
+        for (const std::string& path : { stl, obj }) {
+            std::vector<std::string> arguments { "mesh", "--json", "-o", path };
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            const TRun run = RunCli(arguments);
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            EXPECT_EQ(JsonNumber(run.Out, "turnedParts"), 1);
+            EXPECT_NEAR(JsonNumber(run.Out, "volume"), 4 * std::numbers::pi / 3, 0.01);
+        }
+        const TRun admesh = RunProgram("admesh", { stl });
+        ASSERT_EQ(admesh.Status, 0) << admesh.Err;
+        EXPECT_EQ(ReportedNumber(admesh.Out, "Facets reversed"), 0) << admesh.Out;
+        EXPECT_EQ(ReportedNumber(admesh.Out, "Backwards edges"), 0) << admesh.Out;
+        EXPECT_NEAR(ReportedNumber(admesh.Out, "Volume"), 4 * std::numbers::pi / 3, 0.01) << admesh.Out;
+
+        std::istringstream text(ReadFile(obj));
+        std::vector<std::array<double, 3>> positions;
+        std::size_t inward = 0, normals = 0;
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream words(line);
+            std::string keyword;
+            std::array<double, 3> p {};
+            words >> keyword >> p[0] >> p[1] >> p[2];
+            if (keyword == "v")
+                positions.push_back(p);
+            else if (keyword == "vn")
+                inward += p[0] * positions[normals][0] + p[1] * positions[normals][1] + p[2] * positions[normals][2] <= 0,
+                    ++normals;
+        }
+        EXPECT_GT(normals, 1000u);
+        EXPECT_EQ(inward, 0u);
+    }
+    // The raw file keeps the build as it is, and the summary says so.
+    const TRun raw = RunCli({ "mesh", "--x", "1", "-1", "-o", (folder / "s.raw").string() });
+    ASSERT_EQ(raw.Status, 0) << raw.Err;
+    EXPECT_NE(raw.Out.find("the raw file keeps the build's orientation"), std::string::npos) << raw.Out;
+}
+
+// A mesh that the box cuts open encloses nothing: parts and boundary edges, and no volume.
+TEST_F(CliTest, OnlyAClosedMeshHasAVolume)
+{
+    const TRun gyroid = RunCli({ "mesh", "--example", "gyroid", "--json" });
+    ASSERT_EQ(gyroid.Status, 0) << gyroid.Err;
+    EXPECT_EQ(JsonNumber(gyroid.Out, "parts"), 3);
+    EXPECT_EQ(JsonNumber(gyroid.Out, "closedParts"), 0);
+    EXPECT_GT(JsonNumber(gyroid.Out, "boundaryEdges"), 100);
+    EXPECT_NE(gyroid.Out.find("\"volume\":null"), std::string::npos) << gyroid.Out;
+    const TRun text = RunCli({ "mesh", "--example", "gyroid" });
+    EXPECT_NE(text.Out.find("enclosed volume    none: the mesh is open"), std::string::npos) << text.Out;
+
+    const TRun spheres = RunCli({ "mesh", "--json", "--x", "-3", "3", "--density", "90", "30", "30", "--formula",
+        "min((x-1.5)^2+y^2+z^2,(x+1.5)^2+y^2+z^2)-1" });
+    ASSERT_EQ(spheres.Status, 0) << spheres.Err;
+    EXPECT_EQ(JsonNumber(spheres.Out, "parts"), 2);
+    EXPECT_EQ(JsonNumber(spheres.Out, "closedParts"), 2);
+    EXPECT_EQ(JsonNumber(spheres.Out, "boundaryEdges"), 0);
+    EXPECT_NEAR(JsonNumber(spheres.Out, "volume"), 8 * std::numbers::pi / 3, 0.05);
 }
 
 TEST_F(CliTest, RawFileIsTheTriangleListByteForByte)
@@ -292,6 +364,89 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAnInputError)
     EXPECT_EQ(run.Err, "Cannot write '" + path + "': No such file or directory\n");
 }
 
+// Every write is checked: a full device is an input error with the system's own reason, and a file
+// that could not be written whole is not left behind.
+TEST_F(CliTest, WriteErrorsAreReportedWithTheSystemsReason)
+{
+    const std::vector<std::string> toStandardOutput[] = {
+        { "mesh", "--density", "5", "5", "5" },
+        { "mesh", "--density", "5", "5", "5", "--json" },
+        { "gallery" },
+        { "eval", "1", "2", "3" },
+        { "--help" },
+        { "mesh", "--help" },
+    };
+    for (const auto& arguments : toStandardOutput) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const TRun run = RunProgram(SUPERFICIES_CLI, arguments, {}, "/dev/full");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "Cannot write to standard output: No space left on device\n");
+    }
+    for (const char* name : { "full.stl", "full.png" }) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_symlink("/dev/full", folder / name);
+        const TRun run = RunCli({ std::strstr(name, ".png") ? "png" : "mesh", "--density", "5", "5", "5", "-o",
+            (folder / name).string() });
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "Cannot write '" + (folder / name).string() + "': No space left on device\n");
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+// The output is checked before the build, any name the folder takes can be written, and a file
+// replaced keeps its permissions and stays where its link points.
+TEST_F(CliTest, TheOutputPathIsCheckedFirstAndReplacedAsItWas)
+{
+    std::filesystem::create_directory(folder / "taken.stl");
+    // A bad formula would be told at once too; the folder is told first, before any build.
+    TRun run = RunCli({ "mesh", "--formula", "x^", "-o", (folder / "taken.stl").string() });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Cannot write '" + (folder / "taken.stl").string() + "': Is a directory\n");
+    std::filesystem::remove(folder / "taken.stl");
+
+    const std::string longest = std::string(251, 'n') + ".stl"; // 255 bytes, the most a name may have
+    run = RunCli({ "mesh", "--density", "5", "5", "5", "-o", (folder / longest).string() });
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(folder.Files(), std::vector<std::string> { longest });
+    std::filesystem::remove(folder / longest);
+
+    WriteFile(folder / "private.stl", "old");
+    std::filesystem::permissions(folder / "private.stl", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("private.stl", folder / "link.stl");
+    run = RunCli({ "mesh", "--density", "5", "5", "5", "-o", (folder / "link.stl").string() });
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.stl"));
+    EXPECT_GT(ReadFile(folder / "private.stl").size(), 1000u);
+    EXPECT_EQ(std::filesystem::status(folder / "private.stl").permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(folder.Files(), (std::vector<std::string> { "link.stl", "private.stl" }));
+
+    for (const char* name : { "loop-a.stl", "loop-b.stl" })
+        std::filesystem::create_symlink(std::strcmp(name, "loop-a.stl") == 0 ? "loop-b.stl" : "loop-a.stl", folder / name);
+    run = RunCli({ "mesh", "-o", (folder / "loop-a.stl").string() });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Cannot write '" + (folder / "loop-a.stl").string() + "': Too many levels of symbolic links\n");
+}
+
+// What the window reads the same way but builds something else than the text says is told.
+TEST_F(CliTest, TextsThatBuildSomethingElseAreWarnedAbout)
+{
+    const std::string padded = "x" + std::string(260, ' ') + "+(";
+    TRun run = RunCli({ "mesh", "--density", "4", "4", "4", "--formula", padded });
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "superficies-cli: warning: the formula has 263 characters; only the first 255 are read\n");
+    run = RunCli({ "eval", "--formula", padded, "1", "2", "3" });
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("only the first 255 are read"), std::string::npos);
+
+    run = RunCli({ "mesh", "--json", "--x", "-1e39", "1" });
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(JsonNumber(run.Out, "triangles"), 0);
+    EXPECT_EQ(run.Err, "superficies-cli: warning: the bound '-1e39' is beyond the single-precision range of the box, "
+                       "which is then empty\n");
+    EXPECT_EQ(RunCli({ "mesh", "--json" }).Err, "");
+}
+
 TEST_F(CliTest, InterruptedBuildLeavesNoFileBehind)
 {
     const std::string path = (folder / "big.stl").string();
@@ -362,6 +517,7 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwoAndWriteNothing)
         { "eval", "--x", "-1", "1", "1", "2", "3" },
         { "png", "--size", "10", "10" },
         { "gallery", "extra" },
+        { "png", "-o", (folder / "picture.jpg").string() },
     };
     for (const auto& arguments : rows) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -402,6 +558,36 @@ TEST_F(CliTest, GalleryListsADozenSurfacesAndEachBuildsWithItsOwnBox)
         EXPECT_EQ(JsonNumber(run.Out, "nonFiniteDropped"), 0);
         EXPECT_GT(JsonNumber(run.Out, "area"), 0.5);
     }
+}
+
+// On a decimal-comma desktop the examples build as they do elsewhere, and the gallery shows its
+// options as that desktop types them.
+TEST_F(CliTest, ExamplesWorkOnADecimalCommaDesktop)
+{
+    // A fresh machine has no Spanish locale: one is made here and named by LOCPATH.
+    const std::string locales = (folder / "locales").string();
+    std::filesystem::create_directory(locales);
+    const TRun made = RunProgram("localedef", { "-i", "es_ES", "-f", "UTF-8", locales + "/es_ES.UTF-8" });
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const std::vector<std::string> spanish { "LOCPATH=" + locales, "LC_ALL=es_ES.UTF-8" };
+
+    const TRun list = RunProgram(SUPERFICIES_CLI, { "gallery" }, spanish);
+    ASSERT_EQ(list.Status, 0) << list.Err;
+    EXPECT_NE(list.Out.find("--formula '(x^2+y^2+z^2+0,48)^2-2,56*(x^2+y^2)'"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("--x -1,3 1,3"), std::string::npos) << list.Out;
+    for (const char* name : { "sphere", "torus", "kummer" }) {
+        SCOPED_TRACE(name);
+        const TRun comma = RunProgram(SUPERFICIES_CLI, { "mesh", "--example", name, "--json" }, spanish);
+        ASSERT_EQ(comma.Status, 0) << comma.Err;
+        const TRun point = RunProgram(SUPERFICIES_CLI, { "mesh", "--example", name, "--json" }, { "LC_ALL=C" });
+        ASSERT_EQ(point.Status, 0) << point.Err;
+        EXPECT_EQ(JsonNumber(comma.Out, "triangles"), JsonNumber(point.Out, "triangles"));
+        EXPECT_EQ(JsonNumber(comma.Out, "area"), JsonNumber(point.Out, "area"));
+    }
+    // Typed by hand, the desktop's separator is the one that reads.
+    EXPECT_EQ(RunProgram(SUPERFICIES_CLI, { "mesh", "--x", "-1,5", "1,5" }, spanish).Status, 0);
+    EXPECT_EQ(RunProgram(SUPERFICIES_CLI, { "mesh", "--x", "-1.5", "1.5" }, spanish).Err,
+        "'-1.5' is not a valid floating point value\n");
 }
 
 } // namespace

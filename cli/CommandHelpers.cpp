@@ -2,7 +2,13 @@
 
 #include "cli/Arguments.h"
 #include "cli/ProgressBar.h"
+#include "formula/Parsglb.h"
+#include "runtime/Convert.h"
+#include "runtime/Errors.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <iostream>
 
 #include <unistd.h>
@@ -29,4 +35,35 @@ void BuildShowingProgress(TSurfaceModel& model, const TSurfaceTexts& texts)
 void Unexpected(const std::string& word)
 {
     throw EUsage(TArguments::IsOption(word) ? "unknown option " + word : "unexpected argument '" + word + "'");
+}
+
+void WarnIfFormulaIsCut(const std::string& formula)
+{
+    if (formula.size() > TFormulaString::MaxLength())
+        std::cerr << "superficies-cli: warning: the formula has " << formula.size() << " characters; only the first "
+                  << TFormulaString::MaxLength() << " are read\n";
+}
+
+void WarnAboutTexts(const TSurfaceTexts& texts)
+{
+    WarnIfFormulaIsCut(texts.Func);
+    for (const std::string* bound : { &texts.XMin, &texts.XMax, &texts.YMin, &texts.YMax, &texts.ZMin, &texts.ZMax }) {
+        long double value;
+        try {
+            value = StrToFloat(*bound);
+        } catch (const EConvertError&) {
+            continue; // the build says so
+        }
+        if (std::isfinite(value) && std::isinf(static_cast<float>(value)))
+            std::cerr << "superficies-cli: warning: the bound '" << *bound
+                      << "' is beyond the single-precision range of the box, which is then empty\n";
+    }
+}
+
+bool HasExtension(const std::string& path, const std::string& extension)
+{
+    if (path.size() < extension.size())
+        return false;
+    return std::equal(extension.begin(), extension.end(), path.end() - static_cast<std::ptrdiff_t>(extension.size()),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }

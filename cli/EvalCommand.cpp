@@ -69,7 +69,9 @@ int EvalCommand(TArguments& arguments, std::ostream& out)
     const double z = static_cast<double>(StrToFloat(point[2]));
     for (std::size_t i = 0; i < params.size(); ++i)
         express.Params[i] = params[i];
-    express.SetExpression(surface.Texts().Func);
+    const std::string formula = surface.Texts().Func;
+    WarnIfFormulaIsCut(formula);
+    express.SetExpression(formula);
 
     // In the order a build asks: F, then the normal's three components.
     const long double f = express.Eval(x, y, z);

@@ -1,9 +1,9 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandHelpers.h"
-#include "cli/OutputFile.h"
 #include "cli/Summary.h"
-#include "mesh/MeshWriters.h"
+#include "mesh/MeshExport.h"
+#include "runtime/OutputFile.h"
 
 #include <chrono>
 
@@ -12,13 +12,15 @@ namespace {
 constexpr const char* HelpIntro =
     "usage: superficies-cli mesh [options] [-o FILE] [--json]\n"
     "Builds the surface F = 0 as the window's \"Activa\" does and prints its measures: triangles,\n"
-    "distinct vertices, area, enclosed volume, bounding box and the time of each phase.\n"
+    "distinct vertices, area, parts and boundary edges, the enclosed volume of a closed mesh,\n"
+    "bounding box and the time of each phase.\n"
     "\n";
 constexpr const char* HelpOptions =
     "  -o FILE              write the mesh; the extension names the format:\n"
     "                       .obj (welded vertices with normals), .ply (binary), .stl (binary),\n"
-    "                       .raw (the triangle list as in memory: 18 little-endian doubles a\n"
-    "                       triangle: vertices 0, 1, 2, then normals 0, 1, 2)\n"
+    "                       each closed part facing outward; .raw (the triangle list as built, in\n"
+    "                       memory order: 18 little-endian doubles a triangle: vertices 0, 1, 2,\n"
+    "                       then normals 0, 1, 2)\n"
     "  --json               print the measures as one JSON object\n"
     "\n"
     "Exit status: 0 done, 1 bad input (the window's message on standard error, no file written),\n"
@@ -61,23 +63,21 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     const TSurfaceTexts texts = surface.Texts();
     TSurfaceModel model;
     model.Params = surface.ParamValues();
+    WarnAboutTexts(texts);
     BuildShowingProgress(model, texts);
 
     const auto start = std::chrono::steady_clock::now();
-    const TWeldedMesh mesh = WeldTriangles(model.Triangles.data(), model.Triangles.size());
+    const TPreparedMesh mesh = PrepareMesh(model.Triangles);
     TSummary summary;
     summary.Triangles = model.Triangles.size();
-    summary.Mesh = MeasureMesh(mesh);
-    summary.DegenerateDropped = mesh.DegenerateDropped;
-    summary.NonFiniteDropped = mesh.NonFiniteDropped;
+    summary.Mesh = mesh.Stats;
+    summary.DegenerateDropped = mesh.Mesh.DegenerateDropped;
+    summary.NonFiniteDropped = mesh.Mesh.NonFiniteDropped;
+    summary.TurnedParts = mesh.TurnedParts;
+    summary.RawOutput = format == TMeshFormat::Raw;
     summary.Times = model.LastBuildTimes;
     if (file) {
-        switch (*format) {
-        case TMeshFormat::Obj: WriteObj(file->Stream(), mesh); break;
-        case TMeshFormat::Ply: WritePly(file->Stream(), mesh); break;
-        case TMeshFormat::Stl: WriteStl(file->Stream(), mesh); break;
-        case TMeshFormat::Raw: WriteRaw(file->Stream(), model.Triangles); break;
-        }
+        WriteMesh(file->Stream(), *format, mesh, model.Triangles);
         file->Commit();
     }
     summary.WriteSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

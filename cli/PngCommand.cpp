@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandHelpers.h"
-#include "cli/OutputFile.h"
+#include "runtime/OutputFile.h"
 #include "render/Picture.h"
 #include "render/PngWriter.h"
 #include "render/StartupValues.h"
@@ -77,6 +77,8 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     }
     if (!output)
         throw EUsage("png needs -o FILE");
+    if (!HasExtension(*output, ".png"))
+        throw EUsage("'" + *output + "' does not end in .png, the one format png writes");
 
     // The view values are read as the window reads its texts: the user's notation, its messages.
     view.Width = StrToInt(widthText);
@@ -95,6 +97,7 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     const TSurfaceTexts texts = surface.Texts();
     TSurfaceModel model;
     model.Params = surface.ParamValues();
+    WarnAboutTexts(texts);
     BuildShowingProgress(model, texts);
 
     // The colour buffer, its copy and the filtered rows.

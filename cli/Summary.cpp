@@ -59,7 +59,13 @@ std::string SummaryText(const TSummary& s)
     line("mesh triangles", std::to_string(s.Mesh.Triangles) + (leftOut.empty() ? "" : " (left out: " + leftOut + ")"));
     line("distinct vertices", std::to_string(s.Mesh.Vertices));
     line("area", Format("%.10g", s.Mesh.Area));
-    line("enclosed volume", Format("%.10g", s.Mesh.Volume));
+    line("parts", std::to_string(s.Mesh.Parts) + " (" + std::to_string(s.Mesh.ClosedParts) + " closed)");
+    line("boundary edges", std::to_string(s.Mesh.BoundaryEdges));
+    line("enclosed volume", s.Mesh.Closed() ? Format("%.10g", s.Mesh.Volume) : "none: the mesh is open");
+    if (s.TurnedParts > 0)
+        line("orientation", std::to_string(s.TurnedParts) + " closed part" + (s.TurnedParts == 1 ? "" : "s")
+                + " inside out as built: " + (s.RawOutput ? "the raw file keeps the build's orientation"
+                                                          : "turned outward in OBJ, PLY and STL files"));
     line("bounding box", box);
     line("compiling", Format("%.3f s", s.Times.Compile));
     line("sampling", Format("%.3f s", s.Times.Sample));
@@ -85,7 +91,11 @@ std::string SummaryJson(const TSummary& s)
     field("nonFiniteDropped", std::to_string(s.NonFiniteDropped));
     field("distinctVertices", std::to_string(s.Mesh.Vertices));
     field("area", JsonNumber(s.Mesh.Area));
-    field("volume", JsonNumber(s.Mesh.Volume));
+    field("parts", std::to_string(s.Mesh.Parts));
+    field("closedParts", std::to_string(s.Mesh.ClosedParts));
+    field("boundaryEdges", std::to_string(s.Mesh.BoundaryEdges));
+    field("volume", s.Mesh.Closed() ? JsonNumber(s.Mesh.Volume) : "null");
+    field("turnedParts", std::to_string(s.TurnedParts));
     field("boundingBox", "{\"min\":" + JsonPoint(s.Mesh.Min) + ",\"max\":" + JsonPoint(s.Mesh.Max) + "}");
     field("seconds", "{\"compile\":" + JsonNumber(s.Times.Compile) + ",\"sample\":" + JsonNumber(s.Times.Sample)
             + ",\"extract\":" + JsonNumber(s.Times.Extract) + ",\"write\":" + JsonNumber(s.WriteSeconds) + "}");

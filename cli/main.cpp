@@ -4,10 +4,14 @@
 #include "cli/Commands.h"
 #include "runtime/Convert.h"
 #include "runtime/Errors.h"
+#include "runtime/FdStream.h"
 #include "runtime/Fpu.h"
 #include "runtime/Memory.h"
 
+#include <cstring>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -51,25 +55,34 @@ int main(int argc, char** argv)
         std::cerr << Help;
         return 2;
     }
+    // Every write to standard output is checked: a script must not take a full disk for success.
+    TFdStream out(STDOUT_FILENO);
+    const auto finish = [&out](int status) {
+        if (const int error = out.Finish()) {
+            std::cerr << "Cannot write to standard output: " << std::strerror(error) << "\n";
+            return 1;
+        }
+        return status;
+    };
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        std::cout << Help;
-        return 0;
+        out << Help;
+        return finish(0);
     }
     for (const TCommandRow& command : Commands) {
         if (name != command.Name)
             continue;
         TArguments arguments(std::vector<std::string>(argv + 2, argv + argc));
         try {
-            return command.Run(arguments, std::cout);
+            return finish(command.Run(arguments, out));
         } catch (const EUsage& error) {
             std::cerr << "superficies-cli " << name << ": " << error.what() << "\n"
                       << "Try 'superficies-cli " << name << " --help'.\n";
-            return 2;
+            return finish(2);
         } catch (const std::exception& error) {
-            std::cout.flush();
+            const int status = finish(1);
             std::cerr << ErrorMessage(error) << "\n";
-            return 1;
+            return status;
         }
     }
     std::cerr << "superficies-cli: unknown command '" << name << "'\n\n" << Help;

@@ -2,7 +2,7 @@
 
 #include "formula/OpCodes.h"
 #include "formula/Random.h"
-#include "formula/Recognizer.h"
+#include "formula/RecognizerRules.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,8 +32,8 @@ struct TFormulaNode {
 // them when it goes, so that a failure at any point (a limit, or memory running out) leaks nothing.
 class TCompilation {
 public:
-    TCompilation(long double* const (&varCells)[3], long double* const (&parCells)[6])
-        : varCells_(varCells), parCells_(parCells)
+    TCompilation(TRecognizer& recognizer, long double* const (&varCells)[3], long double* const (&parCells)[6])
+        : recognizer_(recognizer), varCells_(varCells), parCells_(parCells)
     {
     }
     ~TCompilation()
@@ -119,9 +119,8 @@ private:
     // operation gets a record one level below its node, whose result cell fills that slot.
     bool Visit(TFormulaNode& node)
     {
-        Recognize(node.Start, node.Len, node.Form);
-        if (!node.Form.Ok) // an operand the parent's recognition accepted; cannot happen
-            return false;
+        if (!recognizer_.Recognize(node.Start, node.Len, node.Form))
+            return false; // an operand the parent's recognition accepted; cannot happen
         const TRecognition& f = node.Form;
         TFormulaOp* consumer = slots_[node.Level][node.Index];
         long double*& operand = node.Side == 1 ? consumer->Arg1 : consumer->Arg2;
@@ -163,6 +162,7 @@ private:
         return Visit(second);
     }
 
+    TRecognizer& recognizer_;
     long double* const (&varCells_)[3];
     long double* const (&parCells_)[6];
     TFormulaOp* slots_[MaxLevel + 1][MaxSlotsPerLevel + 1] = {}; // OpSlots: [level][slot], from 1
@@ -187,11 +187,11 @@ void CompileFormula(const TFormulaString& text, const TVarString& varLetters, co
     VarLetters = varLetters;
     ParLetters = parLetters;
     RemoveBlanks(FormulaText);
-    ForgetRecognitions();
+    TRecognizer& recognizer = TRecognizer::Current();
+    recognizer.Forget();
 
     TRecognition whole;
-    Recognize(1, static_cast<std::uint8_t>(FormulaText.Length()), whole);
-    if (!whole.Ok) {
+    if (!recognizer.Recognize(1, static_cast<int>(FormulaText.Length()), whole)) {
         Error = true;
         return;
     }
@@ -201,7 +201,7 @@ void CompileFormula(const TFormulaString& text, const TVarString& varLetters, co
     for (long double*& cell : ParCells)
         cell = new long double(0.0L);
 
-    TCompilation compilation(VarCells, ParCells);
+    TCompilation compilation(recognizer, VarCells, ParCells);
     if (!compilation.Walk(static_cast<std::uint8_t>(FormulaText.Length()))) {
         Error = true;
         return;

@@ -2,10 +2,18 @@
 
 #include "formula/CompiledFormula.h"
 
+#include <bit>
+#include <cstdint>
+
+static_assert(std::bit_cast<std::uint64_t>(TExpress::DerivativeStep) == 0x3EE4F8B588E368F1u);
+
 namespace {
 
-// The double nearest to 0.00001 (bits 3EE4F8B588E368F1).
-constexpr double DerivStep = 1e-5;
+// (f1 - f0) / h in extended precision, rounded to double once at the end.
+inline double ForwardDifference(long double f1, long double f0)
+{
+    return static_cast<double>((f1 - f0) / TExpress::DerivativeStep);
+}
 
 } // namespace
 
@@ -58,21 +66,30 @@ long double TExpress::EvalOne(long double, long double, long double) { return 1.
 // first, which matters for formulas that draw random numbers.
 double TExpress::DerivX(double x, double y, double z)
 {
-    const long double f1 = Eval(static_cast<long double>(x) + DerivStep, y, z);
+    const long double f1 = Eval(static_cast<long double>(x) + DerivativeStep, y, z);
     const long double f0 = Eval(x, y, z);
-    return static_cast<double>((f1 - f0) / DerivStep);
+    return ForwardDifference(f1, f0);
 }
 
 double TExpress::DerivY(double x, double y, double z)
 {
-    const long double f1 = Eval(x, static_cast<long double>(y) + DerivStep, z);
+    const long double f1 = Eval(x, static_cast<long double>(y) + DerivativeStep, z);
     const long double f0 = Eval(x, y, z);
-    return static_cast<double>((f1 - f0) / DerivStep);
+    return ForwardDifference(f1, f0);
 }
 
 double TExpress::DerivZ(double x, double y, double z)
 {
-    const long double f1 = Eval(x, y, static_cast<long double>(z) + DerivStep);
+    const long double f1 = Eval(x, y, static_cast<long double>(z) + DerivativeStep);
     const long double f0 = Eval(x, y, z);
-    return static_cast<double>((f1 - f0) / DerivStep);
+    return ForwardDifference(f1, f0);
+}
+
+// Without random draws the same point gives the same value, so one F(p) serves all three.
+void TExpress::Gradient(double x, double y, double z, double (&g)[3])
+{
+    const long double f0 = Eval(x, y, z);
+    g[0] = ForwardDifference(Eval(static_cast<long double>(x) + DerivativeStep, y, z), f0);
+    g[1] = ForwardDifference(Eval(x, static_cast<long double>(y) + DerivativeStep, z), f0);
+    g[2] = ForwardDifference(Eval(x, y, static_cast<long double>(z) + DerivativeStep), f0);
 }

@@ -41,10 +41,21 @@ public:
 
     long double Eval(long double x, long double y, long double z) { return (this->*EvalBound)(x, y, z); }
 
-    // Forward differences with h = 1e-5: the perturbed point first, then the given one.
+    // The step h of the forward differences: the double nearest to 1e-5 (bits 3EE4F8B588E368F1).
+    static constexpr double DerivativeStep = 1e-5;
+
+    // Forward differences (F(p + h) - F(p)) / h: the perturbed point first, then the given one.
+    // p + h is formed in extended precision from the double coordinate, not rounded to double; the
+    // quotient is rounded to double.
     double DerivX(double x, double y, double z);
     double DerivY(double x, double y, double z);
     double DerivZ(double x, double y, double z);
+
+    // The three forward differences at once, bit for bit what DerivX, DerivY and DerivZ give, with
+    // F at the given point evaluated once instead of three times.
+    // Only for formulas that draw no random numbers (DrawsRandomNumbers() false): with rn or rm
+    // every evaluation draws, and skipping two of the six changes the values of all the others.
+    void Gradient(double x, double y, double z, double (&g)[3]);
 
     // True when the compiled formula draws random numbers (rn or rm), so that every evaluation
     // counts and none may be skipped or reused.

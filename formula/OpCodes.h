@@ -65,8 +65,9 @@ constexpr std::array<std::string_view, OpCodeCount> OpNames = {
 };
 static_assert(OpNames.size() == OpCodeCount && OpNames[opArccos] == "opArccos");
 
-// How many operand cells each code's routine reads. Codes 17 to 19 carry the exponent's constant in
-// Arg2 but read only a, so they count 1 here; the leaves and code 3 read nothing.
+// How many operand cells each code's routine reads. opSquare, opCube and opFourth carry the
+// exponent's constant in Arg2 but read only a, so they count 1 here; the leaves and opUnused read
+// nothing.
 constexpr std::array<std::uint8_t, OpCodeCount> OpArity = {
     0, 0, 0, 0, 1, 2, 2, 2, 2, 2, // opVariable .. opIntPower
     2, 1, 1, 1, 1, 1, 1, 1, 1, 1, // opPower .. opFourth

@@ -271,11 +271,70 @@ void OpArccos()
         Result(0.0L);
 }
 
+// Each entry is set by its code's name, so that the table cannot drift out of the enum's order.
+constexpr std::array<TOpProc, OpCodeCount> MakeOpRoutines()
+{
+    std::array<TOpProc, OpCodeCount> r {};
+    // Leaves are never run; RootHolder (opVariable) runs for a formula of one leaf, with nothing to
+    // do; opUnused is never produced.
+    r[opVariable] = OpNothing;
+    r[opConstant] = OpNothing;
+    r[opParameter] = OpNothing;
+    r[opUnused] = OpNothing;
+    r[opNeg] = OpNeg;
+    r[opAdd] = OpAdd;
+    r[opSub] = OpSub;
+    r[opMul] = OpMul;
+    r[opDiv] = OpDiv;
+    r[opIntPower] = OpIntPower;
+    r[opPower] = OpPower;
+    r[opCos] = OpCos;
+    r[opSin] = OpSin;
+    r[opExp] = OpExp;
+    r[opLn] = OpLn;
+    r[opSqrt] = OpSqrt;
+    r[opArctan] = OpArctan;
+    r[opSquare] = OpSquare;
+    r[opCube] = OpCube;
+    r[opFourth] = OpFourth;
+    r[opAbs] = OpAbs;
+    r[opMax] = OpMax;
+    r[opMin] = OpMin;
+    r[opHeav] = OpHeav;
+    r[opPh] = OpPh;
+    r[opRn] = OpRn;
+    r[opArg] = OpArg;
+    r[opSinh] = OpSinh;
+    r[opCosh] = OpCosh;
+    r[opR] = OpR;
+    r[opRm] = OpRm;
+    r[opFr] = OpFr;
+    r[opLt] = OpLt;
+    r[opEq] = OpEq;
+    r[opLe] = OpLe;
+    r[opNe] = OpNe;
+    r[opTan] = OpTan;
+    r[opTanh] = OpTanh;
+    r[opArcsin] = OpArcsin;
+    r[opArccos] = OpArccos;
+    return r;
+}
+
+// Every code has a routine, and no routine but OpNothing serves two codes: a forgotten line leaves
+// a null entry, a copied line a routine twice.
+constexpr bool EveryCodeHasItsOwnRoutine(const std::array<TOpProc, OpCodeCount>& routines)
+{
+    for (std::size_t i = 0; i < routines.size(); ++i) {
+        if (routines[i] == nullptr)
+            return false;
+        for (std::size_t j = i + 1; j < routines.size(); ++j)
+            if (routines[j] == routines[i] && routines[i] != OpNothing)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
-const std::array<TOpProc, OpCodeCount> OpRoutines = {
-    OpNothing, OpNothing, OpNothing, OpNothing, // leaves, RootHolder, code 3
-    OpNeg, OpAdd, OpSub, OpMul, OpDiv, OpIntPower, OpPower, OpCos, OpSin, OpExp, OpLn, OpSqrt, OpArctan,
-    OpSquare, OpCube, OpFourth, OpAbs, OpMax, OpMin, OpHeav, OpPh, OpRn, OpArg, OpSinh, OpCosh, OpR, OpRm,
-    OpFr, OpLt, OpEq, OpLe, OpNe, OpTan, OpTanh, OpArcsin, OpArccos,
-};
+constexpr std::array<TOpProc, OpCodeCount> OpRoutines = MakeOpRoutines();
+static_assert(OpRoutines.size() == OpCodeCount && EveryCodeHasItsOwnRoutine(OpRoutines));

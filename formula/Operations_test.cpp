@@ -1,6 +1,7 @@
 #include "formula/OpCodes.h"
 #include "formula/Operations.h"
 #include "formula/Random.h"
+#include "formula/RandomTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ constexpr long double Inf = std::numeric_limits<long double>::infinity();
 constexpr long double PiDecimal = 3.14159265358979323846264338327950288L;
 
 // Runs one routine the way an evaluation does, on fresh cells. One-operand codes get no Arg2
-// cell at all, so a routine that reads it crashes the test; codes 17 to 19 get the exponent's
-// cell, holding NaN, which they must not read either.
+// cell at all, so a routine that reads it crashes the test; opSquare, opCube and opFourth get the
+// exponent's cell, holding NaN, which they must not read either.
 long double Execute(std::uint16_t code, long double a, long double b = NaN)
 {
     long double arg1 = a, arg2 = b, res = -123.0L;
@@ -185,7 +186,7 @@ TEST(Operations, AgreeWithTheMathematics)
     EXPECT_NEAR(static_cast<double>(Execute(opTanh, -0.5L)), std::tanh(-0.5), 1e-15);
 }
 
-TEST(Operations, LeavesAndCodeThreeDoNothing)
+TEST(Operations, LeavesAndOpUnusedDoNothing)
 {
     for (std::uint16_t code : { opVariable, opConstant, opParameter, opUnused }) {
         SCOPED_TRACE(OpNames[code]);
@@ -296,15 +297,6 @@ TEST(Ph, ReducesToPlusMinusPi)
     EXPECT_TRUE(Same(Execute(opPh, NaN), NaN));
 }
 
-// The generator as defined: a 32-bit LCG, integer draws from the high half of n * state, real
-// draws state * 2^-32. Re-implemented here to predict every draw exactly.
-struct Generator {
-    std::uint32_t state;
-    std::uint32_t Step() { return state = state * 134775813u + 1u; }
-    std::uint32_t Integer(std::uint32_t n) { return static_cast<std::uint32_t>((std::uint64_t { n } * Step()) >> 32); }
-    long double Real() { return std::ldexp(static_cast<long double>(Step()), -32); }
-};
-
 TEST(Rn, DrawsOnceAndComparesWithTheRoundedLowWords)
 {
     struct RnCase {
@@ -328,7 +320,7 @@ TEST(Rn, DrawsOnceAndComparesWithTheRoundedLowWords)
         for (const RnCase& c : cases) {
             SCOPED_TRACE(std::to_string(seed) + ": rn(" + std::to_string(static_cast<double>(c.a)) + ", "
                 + std::to_string(static_cast<double>(c.b)) + ")");
-            Generator g { seed };
+            TReferenceGenerator g { seed };
             RandomState = seed;
             const long double expected = g.Integer(c.n) == c.m ? 1.0L : 0.0L;
             EXPECT_TRUE(Same(Execute(opRn, c.a, c.b), expected));
@@ -345,7 +337,7 @@ TEST(Rn, DrawsOnceAndComparesWithTheRoundedLowWords)
 
 TEST(Rm, DrawsTwiceInTheBoxMullerForm)
 {
-    auto expected = [](Generator& g, long double a, long double b) {
+    auto expected = [](TReferenceGenerator& g, long double a, long double b) {
         long double u1 = g.Real();
         if (u1 < 1e-20L)
             u1 = 1e-20L;
@@ -354,13 +346,10 @@ TEST(Rm, DrawsTwiceInTheBoxMullerForm)
         return a + b * (std::cos(u2 * 2 * PiDecimal) * s);
     };
     // The state before a step that lands on 0, so that the first draw is 0 and is raised to 1e-20.
-    std::uint32_t inverse = 1;
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - 134775813u * inverse; // Newton's iteration for the inverse modulo 2^32
-    const std::uint32_t beforeZero = static_cast<std::uint32_t>(0u - 1u) * inverse;
+    const std::uint32_t beforeZero = TReferenceGenerator::StateBefore(0);
     for (std::uint32_t seed : { 0u, 7u, 86399999u, beforeZero }) {
         SCOPED_TRACE(seed);
-        Generator g { seed };
+        TReferenceGenerator g { seed };
         RandomState = seed;
         const long double value = expected(g, 3, 2);
         EXPECT_TRUE(Same(Execute(opRm, 3, 2), value));

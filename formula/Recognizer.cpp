@@ -343,7 +343,8 @@ bool TRecognizer::IsRightOperand(int start, int length, std::uint8_t precedence)
 }
 
 // power code := for a right operand that is a constant, or "(" constant ")", whose value is whole and
-//   within the 64-bit signed range: 17 for 2, 18 for 3, 19 for 4, 9 for any other; else 10.
+//   within the 64-bit signed range: opSquare for 2, opCube for 3, opFourth for 4, opIntPower for
+//   any other; else opPower.
 std::uint8_t TRecognizer::PowerCode(int rightStart, int rightLength)
 {
     long double b;

@@ -1,8 +1,8 @@
-// Inside the recognizer: the tests as methods of one object that remembers their answers. The free
-// functions of Recognizer.h hand their calls to TRecognizer::Current(); the rules call each other
-// directly, so that the check of the globals is made once per outside call, not once per test.
+// The recognizer's tests as methods of one object that remembers their answers. Callers (the
+// compiler, the tests) set the globals of Recognizer.h and take TRecognizer::Current(), which checks
+// them once; the rules call each other directly, so that the check is not repeated for every test.
 // Recognizer.cpp holds the rules of the core forms, FunctionCalls.cpp those of the calls, and
-// RecognizerState.cpp the remembered state and the free functions.
+// RecognizerState.cpp the remembered state.
 //
 // An answer is kept in a byte or three per range: whether the range has the form, and just enough
 // to rebuild the outputs (where the split is, which word). The tables hold one entry per range of
@@ -67,15 +67,18 @@ std::optional<std::uint8_t> Remembered(TAnswer& answer, TFind find)
 class TRecognizer {
 public:
     // The recognizer for the globals as they stand now; it forgets its answers when they changed.
+    // A reference stays valid, but ask again after changing a global.
     static TRecognizer& Current();
+    // Drops every remembered answer. The compiler calls it at the start of each compilation;
+    // changes of the globals are noticed without it.
     void Forget();
 
-    // Whether (start, length) lies inside the current text (length 0 included).
-    bool InText(int start, int length) const { return start >= 1 && length >= 0 && start + length - 1 <= length_; }
-
-    // The tests. Those with outputs rebuild them from the remembered answers; the plain ones only
-    // say yes or no, which is all that most callers need.
+    // The tests, for a range inside the current text (1 <= start, start + length - 1 <= its length;
+    // an empty range may start just past the end). Those with outputs rebuild them from the
+    // remembered answers; the plain ones only say yes or no, which is all that most callers need.
     bool IsRecognised(int start, int length);
+    // The whole description of a range: the forms are tried in a fixed order and the first that
+    // fits wins. result.Ok is the answer.
     bool Recognize(int start, int length, TRecognition& result);
     bool IsBalanced(int start, int length) const;
     bool IsParenthesised(int start, int length);

@@ -1,6 +1,6 @@
 #include "formula/OpCodes.h"
 #include "formula/Operations.h"
-#include "formula/Recognizer.h"
+#include "formula/RecognizerRules.h"
 #include "runtime/Convert.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ TRecognition RecognizeText(const std::string& text)
     ParLetters = "abcdef";
     RemoveBlanks(FormulaText);
     TRecognition r;
-    Recognize(1, static_cast<std::uint8_t>(FormulaText.Length()), r);
+    const bool recognised = TRecognizer::Current().Recognize(1, static_cast<int>(FormulaText.Length()), r);
+    EXPECT_EQ(recognised, r.Ok);
     return r;
 }
 
@@ -45,24 +46,31 @@ TEST(Recognize, EmptyRangesAreNeverRecognised)
     for (const char* text : { "", "x", "max(x,1)" }) {
         SCOPED_TRACE(text);
         FormulaText = text;
-        const auto end = static_cast<std::uint8_t>(FormulaText.Length() + 1);
+        TRecognizer& recognizer = TRecognizer::Current();
+        const int end = static_cast<int>(FormulaText.Length() + 1);
         TRecognition r;
-        Recognize(end, 0, r);
+        r.Ok = true;
+        EXPECT_FALSE(recognizer.Recognize(end, 0, r));
         EXPECT_FALSE(r.Ok);
-        Recognize(1, 0, r);
+        r.Ok = true;
+        EXPECT_FALSE(recognizer.Recognize(1, 0, r));
         EXPECT_FALSE(r.Ok);
-        std::uint8_t a, b, c, d, precedence, code;
+        TSplit s;
         std::uint16_t index;
         long double value;
-        EXPECT_FALSE(IsParenthesised(end, 0, r));
-        EXPECT_FALSE(IsConstant(end, 0, value));
-        EXPECT_FALSE(IsVariable(end, 0, index));
-        EXPECT_FALSE(IsParameter(end, 0, index));
-        EXPECT_FALSE(IsNegation(end, 0, a, b));
-        EXPECT_FALSE(IsBinary(end, 0, a, b, c, d, precedence, code));
-        EXPECT_FALSE(IsOneArgCall(end, 0, a, b, code));
-        EXPECT_FALSE(IsTwoArgCall(end, 0, a, b, c, d, code));
-        EXPECT_FALSE(SplitAtComma(end, 0, a, b, c, d));
+        EXPECT_FALSE(recognizer.IsRecognised(end, 0));
+        EXPECT_FALSE(recognizer.IsParenthesised(end, 0));
+        EXPECT_FALSE(recognizer.IsParenthesised(end, 0, r));
+        EXPECT_FALSE(recognizer.IsConstant(end, 0));
+        EXPECT_FALSE(recognizer.IsConstant(end, 0, value));
+        EXPECT_FALSE(recognizer.IsVariable(end, 0, index));
+        EXPECT_FALSE(recognizer.IsParameter(end, 0, index));
+        EXPECT_FALSE(recognizer.IsNegation(end, 0, s));
+        EXPECT_FALSE(recognizer.IsBinary(end, 0, s));
+        EXPECT_FALSE(recognizer.IsOneArgCall(end, 0, s));
+        EXPECT_FALSE(recognizer.IsCallArgument(end, 0, s));
+        EXPECT_FALSE(recognizer.IsTwoArgCall(end, 0, s));
+        EXPECT_FALSE(recognizer.SplitAtComma(end, 0, s));
     }
 }
 
@@ -216,12 +224,12 @@ TEST(Recognize, LettersFollowTheListsAndVariablesComeFirst)
     FormulaText = "a";
     VarLetters = "uva";
     ParLetters = "abcdef";
-    Recognize(1, 1, r);
+    TRecognizer::Current().Recognize(1, 1, r);
     ASSERT_TRUE(r.Ok);
     EXPECT_EQ(r.Code, opVariable);
     EXPECT_EQ(r.VarIndex, 3);
     FormulaText = "x";
-    Recognize(1, 1, r);
+    TRecognizer::Current().Recognize(1, 1, r);
     EXPECT_FALSE(r.Ok);
 }
 
@@ -311,10 +319,11 @@ TEST(IsBalanced, CountsParenthesesFromTheLeft)
     FormulaText = "x)((x)";
     VarLetters = "xyz";
     ParLetters = "abcdef";
-    EXPECT_FALSE(IsBalanced(1, 6));       // ")" before its "("
-    EXPECT_FALSE(IsBalanced(3, 4));       // "((x)" ends open
-    EXPECT_TRUE(IsBalanced(4, 3));        // "(x)"
-    EXPECT_TRUE(IsBalanced(1, 1));        // "x"
+    const TRecognizer& recognizer = TRecognizer::Current();
+    EXPECT_FALSE(recognizer.IsBalanced(1, 6)); // ")" before its "("
+    EXPECT_FALSE(recognizer.IsBalanced(3, 4)); // "((x)" ends open
+    EXPECT_TRUE(recognizer.IsBalanced(4, 3));  // "(x)"
+    EXPECT_TRUE(recognizer.IsBalanced(1, 1));  // "x"
 }
 
 } // namespace

@@ -2,16 +2,12 @@
 // vertex so far, and a small table of the vertices seen lately.
 #pragma once
 
-#include "runtime/Memory.h"
-#include "surface/Datos.h"
+#include "mesh/WeldedMesh.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
-
-constexpr std::uint32_t NoVertex = std::numeric_limits<std::uint32_t>::max();
 
 // A hash grid of the distinct vertices found so far. Its cells are 1024 tolerances wide, so a
 // vertex within the tolerance of another lies in the same cell, or in a neighbour across a face,

@@ -16,6 +16,9 @@
 
 using TFace = std::array<std::uint32_t, 3>;
 
+// A vertex number that names no vertex.
+constexpr std::uint32_t NoVertex = 0xFFFFFFFF;
+
 struct TWeldedMesh {
     TLargeVector<TPoint3> Positions; // the distinct vertices
     TLargeVector<TPoint3> Normals;   // a unit normal for each of them

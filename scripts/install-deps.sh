@@ -16,6 +16,8 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra xdotool imagemagick
   # independent mesh readers for the export tests
   assimp-utils admesh
+  # the locale sources from which the decimal-separator tests make their locales with localedef
+  locales
 )
 
 missing=()

@@ -3,21 +3,17 @@
 // - a cell with all eight corners on one side yields nothing and is passed over;
 // - the tetrahedra of a cell share edges, always taken in the same direction (see CellEdges), so
 //   each crossing point is interpolated once per cell from the same inputs;
-// - a normal is made once for each vertex bit pattern (TNormalCache), F at the vertex itself once
-//   for its three forward differences.
+// - a normal is made once for each vertex bit pattern (TNormalCache), from TExpress::Gradient,
+//   which evaluates F at the vertex itself once for its three forward differences.
 // All of this holds only for formulas that draw no random numbers.
 #include "surface/SurfaceModel.h"
 
 #include "formula/Express.h"
 #include "surface/NormalCache.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace {
-
-// The step of the forward differences of TExpress: the double nearest to 1e-5.
-constexpr double DerivativeStep = std::bit_cast<double>(0x3EE4F8B588E368F1ull);
 
 // Every edge of every tetrahedron as an ordered pair of cell corners (base first), numbered so
 // that the same pair in two tetrahedra has the same number.
@@ -59,19 +55,6 @@ inline int CornersBelow(const TGridCell& cell, double isoValue)
     return below;
 }
 
-// The normal that DerivX, DerivY, DerivZ and NormalizeVector give at the vertex. F at the vertex
-// itself is evaluated once instead of once per derivative: the same point gives the same value.
-void FreshNormal(TExpress& express, const TPoint3& vertex, double (&normal)[3])
-{
-    const double x = vertex[0], y = vertex[1], z = vertex[2];
-    const long double h = DerivativeStep;
-    const long double f0 = express.Eval(x, y, z);
-    normal[0] = static_cast<double>((express.Eval(x + h, y, z) - f0) / h);
-    normal[1] = static_cast<double>((express.Eval(x, y + h, z) - f0) / h);
-    normal[2] = static_cast<double>((express.Eval(x, y, z + h) - f0) / h);
-    NormalizeVector(normal[0], normal[1], normal[2]);
-}
-
 struct TCrossing {
     TPoint3 Vertex;
     double Normal[3];
@@ -110,7 +93,9 @@ void TSurfaceModel::PolygonizeCellReusing(const TGridCell& cell, TExpress& expre
                 for (int d = 0; d < 3; ++d)
                     crossing.Normal[d] = known[d];
             } else {
-                FreshNormal(express, crossing.Vertex, crossing.Normal);
+                // What DerivX, DerivY, DerivZ and NormalizeVector give at the vertex.
+                express.Gradient(crossing.Vertex[0], crossing.Vertex[1], crossing.Vertex[2], crossing.Normal);
+                NormalizeVector(crossing.Normal[0], crossing.Normal[1], crossing.Normal[2]);
                 normals.Insert(crossing.Vertex, crossing.Normal);
             }
         }

@@ -6,7 +6,7 @@
 // weld_ms, file_ms, file_share = file_ms / build_ms and after_share = (weld_ms + file_ms) / build_ms.
 // Each run is a fresh model, as each command is a fresh process.
 //   cli_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "cli/OutputFile.h"
+#include "runtime/OutputFile.h"
 #include "mesh/MeshMeasures.h"
 #include "mesh/MeshWriters.h"
 #include "runtime/Fpu.h"
