@@ -1,17 +1,11 @@
 #include "app/MeshExport.h"
 
-#include "cli/OutputFile.h"
-#include "mesh/WeldedMesh.h"
+#include "mesh/MeshExport.h"
+#include "runtime/OutputFile.h"
 
 void ExportMesh(const std::string& path, TMeshFormat format, const TTriangles& triangles)
 {
     TOutputFile file(path);
-    const TWeldedMesh mesh = WeldTriangles(triangles.data(), triangles.size());
-    switch (format) {
-    case TMeshFormat::Obj: WriteObj(file.Stream(), mesh); break;
-    case TMeshFormat::Ply: WritePly(file.Stream(), mesh); break;
-    case TMeshFormat::Stl: WriteStl(file.Stream(), mesh); break;
-    case TMeshFormat::Raw: WriteRaw(file.Stream(), triangles); break;
-    }
+    WriteMesh(file.Stream(), format, PrepareMesh(triangles), triangles);
     file.Commit();
 }

@@ -1,6 +1,6 @@
 // "Exportar malla": the triangle list of the last build written as the companion writes its meshes
-// (welded vertices, then the OBJ, PLY or STL writer of mesh/), to a file that appears whole or not
-// at all.
+// (PrepareMesh and WriteMesh of mesh/: welded, closed parts turned outward), to a file that appears
+// whole or not at all.
 #pragma once
 
 #include "mesh/MeshWriters.h"

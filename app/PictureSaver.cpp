@@ -1,6 +1,6 @@
 #include "app/PictureSaver.h"
 
-#include "cli/OutputFile.h"
+#include "runtime/OutputFile.h"
 #include "render/PictureFrame.h"
 #include "render/PngWriter.h"
 #include "runtime/Errors.h"
