@@ -36,6 +36,7 @@ QDoubleSpinBox* NumberBox(QWidget* parent, double value)
     box->setValue(value);
     // Told when the typing ends (Enter, leaving the box, the arrows), not at every key.
     box->setKeyboardTracking(false);
+    box->setMaximumWidth(96);
     return box;
 }
 
@@ -46,8 +47,8 @@ TParamsPanel::TParamsPanel(QWidget* parent) : QDialog(parent, Qt::Tool)
     setObjectName(QStringLiteral("Parametros"));
     setWindowTitle(QStringLiteral("Parámetros"));
     QGridLayout* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("de"), this), 0, 3, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(QStringLiteral("a"), this), 0, 4, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("desde"), this), 0, 3, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("hasta"), this), 0, 4, Qt::AlignHCenter);
     for (int i = 0; i < Count; ++i) {
         const QString letter(QChar('a' + i));
         TRow& row = rows_[i];

@@ -10,6 +10,7 @@ TStatusLine::TStatusLine(QWidget* parent) : QStatusBar(parent)
     setSizeGripEnabled(false);
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("statusMessage"));
+    message_->setIndent(4);
     addWidget(message_, 1);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("buildProgress"));
