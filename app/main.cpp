@@ -1,4 +1,4 @@
-// superficies: the viewer of implicit surfaces. One window; no options, no files.
+// superficies: the viewer of implicit surfaces. One window; no options.
 #include "app/Application.h"
 #include "app/MainWindow.h"
 
