@@ -9,12 +9,13 @@
 
 namespace {
 
-std::string Repeat(const std::string& piece, int times)
+// `before`, then `piece` `times` times, then `after`.
+std::string Repeat(const char* before, const char* piece, int times, const char* after)
 {
-    std::string text;
+    std::string text(before);
     for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
+        text.append(piece);
+    return text.append(after);
 }
 
 // Whether the engine compiles the text, with the separator in force.
@@ -32,8 +33,8 @@ bool Compiles(const std::string& text)
 TEST(FormulaHint, NamesTheLikelyCauseOfEveryCommonSlip)
 {
     struct Case { std::string text; char separator; std::string hint; };
-    const std::string cut255 = "(x" + Repeat("+x", 126) + "+";
-    const std::string long301 = "(" + Repeat("x+", 149) + "x)";
+    const std::string cut255 = Repeat("(x", "+x", 126, "+");
+    const std::string long301 = Repeat("(", "x+", 149, "x)");
     const Case cases[] = {
         // the decimal separator of the other convention
         { "x^2+y^2+z^2-1.5", ',', "En este escritorio los decimales se escriben con coma: «1,5», no «1.5» (posición 14)." },
@@ -73,7 +74,7 @@ TEST(FormulaHint, NamesTheLikelyCauseOfEveryCommonSlip)
         { "-x+rm(0,1)*a-f", '.', "" },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text + " with '" + c.separator + "'");
+        SCOPED_TRACE(::testing::Message() << c.text << " with '" << c.separator << "'");
         EXPECT_EQ(FormulaHint(c.text, c.separator), c.hint);
         // A hint is given only for what the engine rejects; what it takes gets none.
         TDecimalSeparatorScope separator(c.separator);
