@@ -5,6 +5,7 @@
 // and knows nothing of Qt or of the engine's state, so it may run at any time a build is not running.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -27,7 +27,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cmath>
+#include <algorithm>
+#include <optional>
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+class QCheckBox;
 class TParamsPanel;
 class TStatusLine;
 
@@ -43,7 +44,7 @@ private:
     void AskPicture();
     void AskMesh();
     // The check box `box` and the menu item `action` show the same state.
-    void KeepInStep(QAction* action, class QCheckBox* box, void (TMainWindow::*apply)());
+    void KeepInStep(QAction* action, QCheckBox* box, void (TMainWindow::*apply)());
     void ApplyLightAndFill();
     void DrawFrame();
 
