@@ -30,12 +30,28 @@ check() { # check WHAT CONDITION...
 title='Superficies implícitas'
 windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
 
-# The panel's top-left corner on the screen: the window's client origin plus the panel's (8, 8).
+shot() { import -window root "$work/screen.png"; }
+# The colour of a screen pixel as "r,g,b", 0 to 255.
+pixel() {
+    convert "$work/screen.png" -format "%[fx:round(255*p{$1,$2}.r)],%[fx:round(255*p{$1,$2}.g)],%[fx:round(255*p{$1,$2}.b)]" info:
+}
+
+# The form's client area on the screen. It sits under the window's menu bar, whose height depends on
+# the font: its top is found as the panel's (8, 8) corner, the first row of the panel, black until a
+# frame is drawn, below the window's top.
 "$program" &
 app=$!
 for _ in $(seq 50); do [ "$(windows)" -ge 1 ] && break; sleep 0.2; done
 window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
+sleep 0.5
+shot
+top=
+for dy in $(seq 0 120); do
+    if [ "$(pixel $((X + 100)) $((Y + dy)))" = "0,0,0" ]; then top=$((Y + dy - 8)); break; fi
+done
+[ -n "$top" ] || { echo "FAILED: the panel was not found"; exit 1; }
+Y=$top
 panelX=$((X + 8))
 panelY=$((Y + 8))
 centreX=$((panelX + 244))
@@ -49,11 +65,6 @@ retype() {
     xdotool type --delay 20 "$3"
 }
 activa() { click $((X + 512 + 30)) $((Y + 384 + 12)); sleep 1; }
-shot() { import -window root "$work/screen.png"; }
-# The colour of a screen pixel as "r,g,b", 0 to 255.
-pixel() {
-    convert "$work/screen.png" -format "%[fx:round(255*p{$1,$2}.r)],%[fx:round(255*p{$1,$2}.g)],%[fx:round(255*p{$1,$2}.b)]" info:
-}
 is_white() { [ "$(pixel "$1" "$2")" = "255,255,255" ]; }
 is_blue() { # mostly blue: the lit front of a surface away from the highlight
     local r g b

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringDecoder>
 
 const QString ApplicationTitle = QStringLiteral("Superficies implícitas");
 
@@ -32,9 +33,16 @@ void SetErrorDisplay(TErrorDisplay display)
     CurrentDisplay() = display ? std::move(display) : TErrorDisplay(ShowMessageBox);
 }
 
+QString MessageText(const std::string& message)
+{
+    // A message may quote what the user typed: a number's text as typed (UTF-8), or a formula in
+    // the engine's 8-bit code page. Text that is not valid UTF-8 is that code page.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(message.data(), static_cast<qsizetype>(message.size())));
+    return utf8.hasError() ? QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size())) : text;
+}
+
 void ShowError(const std::exception& error)
 {
-    // Our messages are bytes in the 8-bit code page the edits are read in (they may quote a text the
-    // user typed), so they are read back the same way.
-    CurrentDisplay()(ApplicationTitle, ErrorBoxText(QString::fromLatin1(ErrorMessage(error))));
+    CurrentDisplay()(ApplicationTitle, ErrorBoxText(MessageText(ErrorMessage(error))));
 }

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 // The application's title: the caption of the main window and of every error box.
 extern const QString ApplicationTitle;
@@ -19,6 +20,9 @@ using TErrorDisplay = std::function<void(const QString& caption, const QString& 
 
 // Replaces the display; an empty function puts the message box back.
 void SetErrorDisplay(TErrorDisplay display);
+
+// A message's bytes as text: UTF-8 where they are valid UTF-8, else the 8-bit code page (Latin-1).
+QString MessageText(const std::string& message);
 
 // Shows the error's message (ErrorMessage: ours, or "Out of memory" for std::bad_alloc).
 void ShowError(const std::exception& error);

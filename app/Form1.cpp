@@ -1,6 +1,8 @@
 #include "app/Form1.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/FormulaHint.h"
+#include "app/ViewFit.h"
 #include "render/StartupValues.h"
 #include "runtime/Convert.h"
 #include "runtime/Memory.h"
@@ -10,10 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <GL/glu.h>
 
 #include <cerrno>
+#include <malloc.h>
+#include <chrono>
 #include <string>
 
 TForm1* Form1 = nullptr;
@@ -60,8 +65,12 @@ const TLabelRow Labels[] = {
     { &TForm1::Label9, "Label9", 635, 336, 17, 13, "Z", QColor(0, 0, 128) },
 };
 
-// The text of an edit as the run-time conversions read it: bytes of the 8-bit code page.
+// The formula as the engine reads it: bytes of the 8-bit code page.
 std::string Text(const QLineEdit* edit) { return edit->text().toLatin1().toStdString(); }
+// A bound or a density as typed. A number is plain ASCII, the same in any encoding; what is not a
+// number is rejected either way, and the message quotes it as the user typed it (UTF-8; the error
+// display reads it back so), not with '?' for every character the code page lacks.
+std::string Typed(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 // The arrow turns into a busy pointer for as long as the object lives.
 class TBusyCursor {
@@ -100,17 +109,41 @@ TForm1::~TForm1()
 
 void TForm1::CreateControls()
 {
-    panelPpal = new TGLPanel(this);
+    if (TGLPanel::PlatformHasOpenGL()) {
+        panelPpal = new TGLPanel(this);
+    } else {
+        // No context can be made: the panel stays out of the window (see PlatformHasOpenGL), and a
+        // blank area takes its place. Its context set-up fails as it would inside.
+        panelPpal = new TGLPanel(nullptr);
+        DetachedPanel.reset(panelPpal);
+        panelPpal->SetOutOfWindow(this);
+        QWidget* blank = new QWidget(this);
+        blank->setGeometry(8, 8, Startup::PanelWidth, Startup::PanelHeight);
+    }
     panelPpal->setObjectName(QStringLiteral("panelPpal"));
     panelPpal->setGeometry(8, 8, Startup::PanelWidth, Startup::PanelHeight);
-    panelPpal->OnMouseDown = [this](TMouseButton button, int x, int y) { panelPpalMouseDown(button, x, y); };
-    panelPpal->OnMouseMove = [this](int x, int y) { panelPpalMouseMove(x, y); };
+    // While a build runs the surface state is the worker's: the view waits, as it always has.
+    panelPpal->OnMouseDown = [this](TMouseButton button, int x, int y) {
+        if (!Building())
+            panelPpalMouseDown(button, x, y);
+    };
+    panelPpal->OnMouseMove = [this](int x, int y) {
+        if (!Building())
+            panelPpalMouseMove(x, y);
+    };
     panelPpal->OnMouseUp = [this](TMouseButton button, int x, int y) { panelPpalMouseUp(button, x, y); };
+    panelPpal->OnWheel = [this](int notches) {
+        if (!Building())
+            panelPpalMouseWheel(notches);
+    };
 
     btActiva = new QPushButton(QStringLiteral("Activa"), this);
     btActiva->setObjectName(QStringLiteral("btActiva"));
     btActiva->setGeometry(512, 384, 75, 25);
-    connect(btActiva, &QPushButton::clicked, this, [this] { btActivaClick(); });
+    connect(btActiva, &QPushButton::clicked, this, [this] {
+        if (!Building())
+            btActivaClick();
+    });
 
     for (const TEditRow& row : Edits) {
         QLineEdit* edit = new QLineEdit(QString::fromUtf8(row.Text), this);
@@ -118,6 +151,8 @@ void TForm1::CreateControls()
         edit->setObjectName(QLatin1String(row.Name));
         this->*row.Edit = edit;
     }
+    // The engine reads at most this many characters: what the edit shows is what is compiled.
+    edFunc->setMaxLength(static_cast<int>(LongestFormulaText));
     for (const TCheckRow& row : Checks) {
         QCheckBox* check = new QCheckBox(QString::fromUtf8(row.Caption), this);
         check->setGeometry(row.Left, row.Top, row.Width, row.Height);
@@ -159,7 +194,32 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FormResize();
+    if (Building()) {
+        // The surface state is the worker's until the build ends: the resize is handled then, as a
+        // window that was busy handles it.
+        if (!ResizePending) {
+            ResizePending = true;
+            QTimer::singleShot(0, this, [this] { HandlePendingResize(); });
+        }
+        return;
+    }
+    if (PanelFills)
+        SetPanelFillsForm(true); // the panel follows the form and draws
+    else
+        FormResize();
+}
+
+void TForm1::HandlePendingResize()
+{
+    if (Building()) {
+        QTimer::singleShot(50, this, [this] { HandlePendingResize(); });
+        return;
+    }
+    ResizePending = false;
+    if (PanelFills)
+        SetPanelFillsForm(true);
+    else
+        FormResize();
 }
 
 void TForm1::FormCreate()
@@ -180,12 +240,12 @@ void TForm1::FormCreate()
     edYmin->setText(min);
     edZmax->setText(max);
     edZmin->setText(min);
-    XMin = static_cast<float>(StrToFloat(Text(edXmin)));
-    XMax = static_cast<float>(StrToFloat(Text(edXmax)));
-    YMax = static_cast<float>(StrToFloat(Text(edYmax)));
-    YMin = static_cast<float>(StrToFloat(Text(edYmin)));
-    ZMin = static_cast<float>(StrToFloat(Text(edZmin)));
-    ZMax = static_cast<float>(StrToFloat(Text(edZmax)));
+    XMin = static_cast<float>(StrToFloat(Typed(edXmin)));
+    XMax = static_cast<float>(StrToFloat(Typed(edXmax)));
+    YMax = static_cast<float>(StrToFloat(Typed(edYmax)));
+    YMin = static_cast<float>(StrToFloat(Typed(edYmin)));
+    ZMin = static_cast<float>(StrToFloat(Typed(edZmin)));
+    ZMax = static_cast<float>(StrToFloat(Typed(edZmax)));
 
     ZNear = Startup::ZNear;
     ZFar = Startup::ZFar;
@@ -227,44 +287,65 @@ void TForm1::FormDestroy()
 
 void TForm1::btActivaClick()
 {
+    ApplyLightAndFill();
+    {
+        TBusyCursor busy;
+        try {
+            BuildSurface();
+        } catch (const EBuildCancelled&) {
+            // Asked for: it ends as a failed build ends, without a box.
+            return;
+        }
+    }
+    DrawScene();
+}
+
+void TForm1::ApplyLightAndFill()
+{
     LightOn = chLight->isChecked();
     PolygonMode = chPolygonMode->isChecked() ? GL_FILL : GL_LINE;
     if (panelPpal->isValid()) {
         panelPpal->makeCurrent();
         glPolygonMode(GL_FRONT_AND_BACK, PolygonMode);
     }
-    {
-        TBusyCursor busy;
-        try {
-            BuildSurface();
-        } catch (...) {
-            // A failed build may have emptied the list; the next frame must show what it left.
-            UpdateMesh();
-            throw;
-        }
-        UpdateMesh();
-    }
-    DrawScene();
-}
-
-void TForm1::UpdateMesh()
-{
-    // The old mesh goes first, so that a list too large to narrow leaves none rather than a stale one.
-    Mesh = TSceneMesh();
-    // Narrowing needs, per triangle, 12 bytes of indices, at most 32 of a look-up table and at most
-    // 72 of corners (when no corner is shared): refused with "Out of memory" beforehand rather than
-    // left to the kernel.
-    RequireMemory(static_cast<std::uint64_t>(Triangles.size()) * 116);
-    Mesh = NarrowTriangles(&Triangles.data()->Vertex[0][0], Triangles.size());
 }
 
 void TForm1::BuildSurface()
 {
-    TSurfaceModel::BuildSurface({
-        Text(edXmin), Text(edXmax), Text(edYmin), Text(edYmax), Text(edZmin), Text(edZmax),
-        Text(edDensidadX), Text(edDensidadY), Text(edDensidadZ),
+    const TSurfaceTexts texts {
+        Typed(edXmin), Typed(edXmax), Typed(edYmin), Typed(edYmax), Typed(edZmin), Typed(edZmax),
+        Typed(edDensidadX), Typed(edDensidadY), Typed(edDensidadZ),
         Text(edFunc),
+    };
+    // The old mesh goes first, so that a list too large to narrow leaves none rather than a stale
+    // one, and two meshes never coexist.
+    Mesh = TSceneMesh();
+    TSceneMesh narrowed;
+    const auto start = std::chrono::steady_clock::now();
+    // A failed build may have emptied the list too: the mesh follows the list either way.
+    const std::exception_ptr failure = Runner.Run(*this, texts, [&] {
+        try {
+            // Narrowing needs, per triangle, 12 bytes of indices, at most 32 of a look-up table and
+            // at most 72 of corners (when no corner is shared): refused with "Out of memory"
+            // beforehand rather than left to the kernel.
+            RequireMemory(static_cast<std::uint64_t>(Triangles.size()) * 116);
+            narrowed = NarrowTriangles(Triangles.empty() ? nullptr : &Triangles.data()->Vertex[0][0], Triangles.size());
+        } catch (...) {
+            // A list that cannot be drawn would only hold memory, gigabytes of it: it goes too.
+            TriangleCount = 0;
+            Triangles.Clear();
+            malloc_trim(0);
+            throw;
+        }
+        // The build's and the narrowing's temporary blocks under the heap's trim threshold would
+        // stay with the idle window until the next build; they go back now, once per build.
+        malloc_trim(0);
     });
+    Mesh = std::move(narrowed);
+    if (OnBuildEnded)
+        OnBuildEnded({ failure, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::panelPpalMouseDown(TMouseButton Button, int X, int Y)
@@ -298,6 +379,73 @@ void TForm1::panelPpalMouseMove(int X, int Y)
 void TForm1::panelPpalMouseUp(TMouseButton, int, int)
 {
     DragMode = 0;
+}
+
+void TForm1::panelPpalMouseWheel(int notches)
+{
+    Distance = static_cast<double>(Distance - static_cast<long double>(notches) / 3.0L);
+    DrawScene();
+}
+
+TSceneProjection TForm1::Projection() const
+{
+    // The field of view stays that of the start-up frustum whatever the near plane: the frustum's
+    // sides scale with it (by exactly 1 at start-up).
+    const float scale = ZNear / Startup::ZNear;
+    return { Startup::FrustumMin * scale, Startup::FrustumMax * scale, Startup::FrustumMin * scale,
+        Startup::FrustumMax * scale, ZNear, ZFar, panelPpal->width(), panelPpal->height() };
+}
+
+void TForm1::ApplyProjection()
+{
+    if (!panelPpal->isValid())
+        return;
+    panelPpal->makeCurrent();
+    SceneProjection(Projection());
+}
+
+void TForm1::ResetView()
+{
+    AngleX = Startup::AngleX;
+    AngleY = Startup::AngleY;
+    ZNear = Startup::ZNear;
+    ZFar = Startup::ZFar;
+    Distance = ZNear + 1.0;
+    ApplyProjection();
+    DrawScene();
+}
+
+void TForm1::FitView()
+{
+    const TSceneProjection projection = Projection();
+    const double tanY = Startup::FrustumMax / Startup::ZNear;
+    const double tanX = tanY * projection.Width / std::max(projection.Height, 1);
+    const auto planes = ::FitView({ XMin, XMax, YMin, YMax, ZMin, ZMax }, AngleX, AngleY, tanX, tanY);
+    if (!planes)
+        return;
+    Distance = planes->Distance;
+    ZNear = planes->ZNear;
+    ZFar = planes->ZFar;
+    ApplyProjection();
+    DrawScene();
+}
+
+void TForm1::SetPanelFillsForm(bool fills)
+{
+    PanelFills = fills;
+    // The other controls would only sit under the panel, reachable by the keyboard alone.
+    for (QObject* child : children())
+        if (QWidget* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != panelPpal)
+            widget->setVisible(!fills);
+    panelPpal->setGeometry(fills ? rect() : QRect(8, 8, Startup::PanelWidth, Startup::PanelHeight));
+    if (!GLReady)
+        return;
+    // The panel's shape changed: its viewport and the proportions of the projection follow.
+    ApplyProjection();
+    panelPpal->makeCurrent();
+    const qreal ratio = panelPpal->devicePixelRatioF();
+    glViewport(0, 0, static_cast<GLsizei>(panelPpal->width() * ratio), static_cast<GLsizei>(panelPpal->height() * ratio));
+    DrawScene();
 }
 
 TSceneFrame TForm1::Frame() const

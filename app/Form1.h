@@ -3,6 +3,7 @@
 // work of a frame is the Qt-free unit Scene.h.
 #pragma once
 
+#include "app/BuildRunner.h"
 #include "app/GLPanel.h"
 #include "render/Scene.h"
 #include "surface/SurfaceModel.h"
@@ -10,6 +11,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -76,8 +81,45 @@ public:
 
     // Draws one frame from the fields and the check boxes and shows it.
     void DrawScene();
-    // Gathers the texts of the edits and rebuilds the surface.
+    // Gathers the texts of the edits and rebuilds the surface, on a worker thread while the window
+    // keeps answering (Runner); the panel's mesh follows the new triangle list.
     void BuildSurface();
+
+    // ---- What the workbench around the form adds (reached only through its menu, keys and wheel) ----
+
+    // The build of "Activa", run while events are still handled. While it runs, nothing else may
+    // touch the surface state: the form's own handlers ignore the mouse and "Activa" meanwhile.
+    TBuildRunner Runner;
+    bool Building() const { return Runner.Running(); }
+
+    // How the last build of "Activa" ended, told before its error (if any) goes to the error box.
+    struct TBuildReport {
+        std::exception_ptr Failure; // none when it succeeded
+        double Seconds = 0;         // wall-clock time of the build
+    };
+    std::function<void(const TBuildReport&)> OnBuildEnded;
+
+    // Steps 1 and 2 of "Activa": lighting and the polygon mode from their check boxes.
+    void ApplyLightAndFill();
+    // The wheel: each notch forward zooms as a right drag of one pixel down does, and draws a frame.
+    void panelPpalMouseWheel(int notches);
+    // "Vista inicial": the start-up angles, distance and planes; "Encajar la vista": the distance and
+    // planes that show the whole box at the present angles. Both draw one frame.
+    void ResetView();
+    void FitView();
+    // The panel over the whole form, following its size (and the other controls hidden), or back in
+    // its place. Draws one frame.
+    void SetPanelFillsForm(bool fills);
+    bool PanelFillsForm() const { return PanelFills; }
+
+    // What a frame drawn now would be drawn from: the projection, the frame values, the mesh and the
+    // current colour. Saved pictures draw the same frame offscreen.
+    TSceneProjection Projection() const;
+    TSceneFrame Frame() const;
+    const TSceneMesh& SceneMesh() const { return Mesh; }
+    TSceneColour SceneColour() const { return CurrentColour; }
+    // The panel's context exists; without it frames show nothing.
+    bool HasContext() const { return panelPpal->isValid(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,13 +127,17 @@ protected:
 
 private:
     void CreateControls();
-    TSceneFrame Frame() const;
-    // Narrows Triangles into Mesh, after every build, whether it succeeded or not.
-    void UpdateMesh();
+    // Sets the projection again after the planes or the panel's shape changed.
+    void ApplyProjection();
+    // A resize that came during a build, handled once it has ended.
+    void HandlePendingResize();
 
     TSceneMesh Mesh;            // Triangles narrowed to floats, once per build
     TSceneColour CurrentColour; // the current colour the context keeps between frames
     bool Created = false;       // FormCreate has run (on the first show)
+    bool PanelFills = false;    // SetPanelFillsForm(true) is in force
+    bool ResizePending = false; // a resize came during a build
+    std::unique_ptr<TGLPanel> DetachedPanel; // the panel, where no OpenGL keeps it out of the form
 };
 
 // The program's one window.

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace {
@@ -27,8 +28,19 @@ TGLPanel::TGLPanel(QWidget* parent) : QOpenGLWidget(parent)
     setMouseTracking(true);
 }
 
+bool TGLPanel::PlatformHasOpenGL()
+{
+    static const bool has = [] {
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return has;
+}
+
 TContextFacts TGLPanel::ContextFacts() const
 {
+    if (host_ != nullptr)
+        return { host_->window()->windowHandle() != nullptr, true, false, false };
     const QWindow* window = this->window()->windowHandle();
     return {
         window != nullptr,
@@ -57,4 +69,15 @@ void TGLPanel::mouseReleaseEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (OnMouseUp)
         OnMouseUp(ButtonOf(event), at.x(), at.y());
+}
+
+void TGLPanel::wheelEvent(QWheelEvent* event)
+{
+    // A notch is 15 degrees, 120 eighths; touchpads send it in parts.
+    wheelEighths_ += event->angleDelta().y();
+    const int notches = wheelEighths_ / 120;
+    wheelEighths_ -= notches * 120;
+    if (notches != 0 && OnWheel)
+        OnWheel(notches);
+    event->accept();
 }

@@ -1,13 +1,13 @@
-// superficies: the viewer of implicit surfaces. One window; no options, no files.
+// superficies: the viewer of implicit surfaces. One window; no options.
 #include "app/Application.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 int main(int argc, char** argv)
 {
     PrepareProcess();
     TApplication application(argc, argv);
-    TForm1 form;
-    Form1 = &form;
-    form.show();
+    TMainWindow window;
+    Form1 = window.Form();
+    window.show();
     return application.exec();
 }

@@ -1,7 +1,7 @@
 #include "render/Picture.h"
 
 #include "render/Offscreen.h"
-#include "render/Scene.h"
+#include "render/PictureFrame.h"
 #include "render/StartupValues.h"
 
 std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictureView& view)
@@ -10,17 +10,13 @@ std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictu
         model.Triangles.empty() ? nullptr : &model.Triangles.data()->Vertex[0][0], model.Triangles.size());
 
     TOffscreenContext context(view.Width, view.Height);
-    SceneFirstGroup();
-    SceneSecondGroup({ Startup::FrustumMin, Startup::FrustumMax, Startup::FrustumMin, Startup::FrustumMax,
-        Startup::ZNear, Startup::ZFar, view.Width, view.Height });
-    glViewport(0, 0, view.Width, view.Height);
-
+    const TSceneProjection projection { Startup::FrustumMin, Startup::FrustumMax, Startup::FrustumMin,
+        Startup::FrustumMax, Startup::ZNear, Startup::ZFar, view.Width, view.Height };
     const TSceneFrame frame { model.XMin, model.XMax, model.YMin, model.YMax, model.ZMin, model.ZMax,
         Startup::ZNear, view.AngleX, view.AngleY, view.Distance, view.LightOn, view.PolygonMode, view.Cubo,
         view.Ejes };
     // A fresh context's current colour is white; it shows when the surface is drawn unlit and
     // neither the box nor the axes set another.
-    TSceneColour colour;
-    DrawFrame(frame, mesh, colour);
+    DrawPictureFrame(projection, frame, mesh, TSceneColour());
     return context.Rgba();
 }

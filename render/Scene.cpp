@@ -31,7 +31,7 @@ void SceneFirstGroup()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-void SceneSecondGroup(const TSceneProjection& projection)
+void SceneProjection(const TSceneProjection& projection)
 {
     const double aspect = projection.Height > 0
         ? static_cast<double>(projection.Width) / projection.Height
@@ -41,7 +41,11 @@ void SceneSecondGroup(const TSceneProjection& projection)
     glFrustum(projection.XMin * aspect, projection.XMax * aspect, projection.YMin, projection.YMax,
         projection.ZNear, projection.ZFar);
     glMatrixMode(GL_MODELVIEW);
+}
 
+void SceneSecondGroup(const TSceneProjection& projection)
+{
+    SceneProjection(projection);
     glClearDepth(1.0);
     glEnable(GL_LIGHTING);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -40,6 +40,9 @@ struct TSceneColour {
 void SceneFirstGroup();
 // Projection and modelview matrices, filled polygons, clear depth, the light and the two materials.
 void SceneSecondGroup(const TSceneProjection& projection);
+// The first step of SceneSecondGroup alone: the projection's frustum, leaving the modelview matrix
+// current. A view that moves its planes sets the projection again with it.
+void SceneProjection(const TSceneProjection& projection);
 
 // Clears to white, sets lighting, the polygon mode and the modelview matrix, and draws the box, the
 // axes and the triangles. Does not present the frame and checks no OpenGL error.

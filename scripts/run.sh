@@ -32,8 +32,16 @@ done
 [ -n "$window" ] || { echo "run.sh: the window did not appear" >&2; exit 1; }
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# "Activa" sits at (512, 384) in the window, 75 × 25 pixels.
-xdotool mousemove $((X + 512 + 37)) $((Y + 384 + 12)) click 1
+# The form sits under the menu bar: its panel, black until the first frame, starts 8 pixels into it.
+import -window root /tmp/superficies-start.$$.png
+top=$Y
+for dy in $(seq 0 120); do
+    colour=$(convert /tmp/superficies-start.$$.png -format "%[fx:round(255*p{$((X + 100)),$((Y + dy))}.r)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.g)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.b)]" info:)
+    if [ "$colour" = "000" ]; then top=$((Y + dy - 8)); break; fi
+done
+rm -f /tmp/superficies-start.$$.png
+# "Activa" sits at (512, 384) in the form, 75 × 25 pixels.
+xdotool mousemove $((X + 512 + 37)) $((top + 384 + 12)) click 1
 sleep 2
 import -window "$window" "$screenshot"
 HEADLESS

@@ -1,0 +1,68 @@
+#include "app/ViewFit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr double TanY = 1.0 / 3.0;          // the start-up frustum: half-height 1 at the near plane 3
+constexpr double TanX = TanY * 489.0 / 409.0; // on the panel's proportions
+
+TEST(FitView, EveryCornerLiesBetweenThePlanesAndInsideTheFieldOfView)
+{
+    struct Case { const char* what; TViewBox box; double angleX, angleY; };
+    const Case cases[] = {
+        { "the box ±3 head-on", { -3, 3, -3, 3, -3, 3 }, 0, 0 },
+        { "the start-up box, turned", { -1, 1, -1, 1, -1, 1 }, 30, 45 },
+        { "a box away from the origin", { 0, 2, 1, 4, -5, -1 }, -60, 200 },
+        { "a long flat box", { -10, 10, -0.1f, 0.1f, -1, 1 }, 10, -20 },
+        { "bounds in reverse order", { 2, -2, 1, -1, 3, -3 }, 90, 0 },
+        { "a single point", { 1, 1, 1, 1, 1, 1 }, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto planes = FitView(c.box, c.angleX, c.angleY, TanX, TanY);
+        ASSERT_TRUE(planes.has_value());
+        EXPECT_GT(planes->ZNear, 0.0f);
+        EXPECT_LT(planes->ZNear, planes->ZFar);
+        double widest = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const float x = corner & 1 ? c.box.XMax : c.box.XMin, y = corner & 2 ? c.box.YMax : c.box.YMin,
+                        z = corner & 4 ? c.box.ZMax : c.box.ZMin;
+            const TEyePoint p = ToEye(x, y, z, c.angleX, c.angleY, planes->Distance);
+            SCOPED_TRACE("corner " + std::to_string(corner));
+            EXPECT_GT(p.Depth, planes->ZNear);
+            EXPECT_LT(p.Depth, planes->ZFar);
+            EXPECT_LE(std::abs(p.X), TanX * p.Depth * (1 + 1e-9));
+            EXPECT_LE(std::abs(p.Y), TanY * p.Depth * (1 + 1e-9));
+            widest = std::max({ widest, std::abs(p.X) / (TanX * p.Depth), std::abs(p.Y) / (TanY * p.Depth) });
+        }
+        // It fills the view: some corner reaches 95 % of it (a point has no extent to fill it with).
+        if (c.box.XMin != c.box.XMax) {
+            EXPECT_NEAR(widest, 0.95, 1e-9);
+        }
+    }
+}
+
+TEST(FitView, TheBoxThreeHeadOnIsSeenFromTheDistanceItsFrontFaceNeeds)
+{
+    // The front face z = 3 must fit 3 units up and down at 95 % of the half-height: 3 / (0.95 / 3) in
+    // front of it.
+    const auto planes = FitView({ -3, 3, -3, 3, -3, 3 }, 0, 0, TanX, TanY);
+    ASSERT_TRUE(planes.has_value());
+    EXPECT_NEAR(planes->Distance, 3 + 9 / 0.95, 1e-9);
+    EXPECT_NEAR(planes->ZNear, 0.9 * 9 / 0.95, 1e-5);
+}
+
+TEST(FitView, NoFitForABoxThatIsNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(FitView({ nan, 1, -1, 1, -1, 1 }, 0, 0, TanX, TanY).has_value());
+    EXPECT_FALSE(FitView({ -1, 1, -1, inf, -1, 1 }, 0, 0, TanX, TanY).has_value());
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Makes the README's picture of the workbench with the program itself: on a virtual X server it
+# types a formula with the parameter a, builds it with Enter, opens the parameters and moves a,
+# opens the "Ver" menu, and takes one screenshot of the window and the parameters beside it.
+#   usage: workbench-screenshot.sh BUILD_DIR OUTPUT.png
+set -euo pipefail
+build=${1:?usage: workbench-screenshot.sh BUILD_DIR OUTPUT.png}
+output=$(realpath -m "${2:?usage: workbench-screenshot.sh BUILD_DIR OUTPUT.png}")
+program=$(realpath "$build/app/superficies")
+export QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1800x1024x24" bash -s "$program" "$output" <<'SCRIPT'
+set -euo pipefail
+program=$1
+output=$2
+work=$(mktemp -d)
+title='Superficies implícitas'
+"$program" 2>/dev/null &
+app=$!
+trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "workbench-screenshot.sh: the window did not appear" >&2; exit 1; }
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$X
+# The form under the menu bar: its panel, black until the first frame, starts 8 pixels into it.
+import -window root "$work/start.png"
+top=$Y
+for dy in $(seq 0 120); do
+    colour=$(convert "$work/start.png" -format "%[fx:round(255*p{$((X + 100)),$((Y + dy))}.r)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.g)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.b)]" info:)
+    if [ "$colour" = "000" ]; then top=$((Y + dy - 8)); break; fi
+done
+focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+
+# A torus whose tube the parameter a thickens, turned, with its box, the view fitted to the box.
+xdotool mousemove $((X + 504 + 8)) $((top + 223 + 8)) click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 10 -- '(sqrt(x^2+y^2)-0.6)^2+z^2-0.04*a'
+xdotool mousemove $((X + 517 + 8)) $((top + 112 + 8)) click 1
+xdotool mousemove $((X + 504 + 8)) $((top + 223 + 8)) click 1
+xdotool key Return
+sleep 1
+xdotool mousemove $((X + 200)) $((top + 150)) mousedown 1 mousemove $((X + 210)) $((top + 190)) \
+    mousemove $((X + 220)) $((top + 230)) mouseup 1
+focus "$window"
+xdotool key alt+v
+sleep 0.3
+xdotool key e # Encajar la vista: the turned box fills the panel
+sleep 1
+xdotool key alt+v
+sleep 0.3
+xdotool key r # Parámetros
+sleep 1
+params=$(xdotool search --onlyvisible --name '^Parámetros$' | head -1)
+focus "$params"
+xdotool key Page_Up Page_Up Page_Up Page_Up Page_Up
+sleep 1.5
+focus "$window"
+xdotool key alt+v
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$params")"
+right=$((X + WIDTH))
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "$((right - left + 8))x$((HEIGHT + 8))+$((left - 4))+$((Y - 4))" +repage "$output"
+SCRIPT
+echo "$output"
