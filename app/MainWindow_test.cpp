@@ -540,7 +540,8 @@ TEST_F(WorkbenchTest, ALongBuildShowsProgressKeepsTheWindowAnsweringAndCancelLea
 {
     Activa();
     const QImage before = Grab();
-    Densities("220");
+    // Long enough on any machine to be cancelled at 0.9 s: a billion cells, built by layers.
+    Densities("1000");
     int ticks = 0;
     bool progressShown = false, activaRefused = false;
     QTimer ticker;
@@ -565,9 +566,11 @@ TEST_F(WorkbenchTest, ALongBuildShowsProgressKeepsTheWindowAnsweringAndCancelLea
     EXPECT_TRUE(window->Status()->Said().startsWith(QStringLiteral("Construcción cancelada")));
     EXPECT_FALSE(window->Status()->Progress()->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // As after a failed build: no frame, the previous picture stays; the list is empty and the grid given back.
+    // As after a failed build: no frame, the previous picture stays, and no grid is held. The build
+    // extracts as it samples, so the list keeps the triangles made before the cancel (a beginning of
+    // the whole list, as after running out of memory); they are not drawn.
     EXPECT_EQ(Grab(), before);
-    EXPECT_EQ(form->TriangleCount, 0);
+    EXPECT_EQ(form->Triangles.size(), static_cast<std::size_t>(form->TriangleCount));
     EXPECT_TRUE(form->Grid.empty());
     // And the window builds again.
     Densities("50");
