@@ -89,11 +89,9 @@ private:
 
     long double* MakeCell(long double value)
     {
-        // Listed before anything else can fail, so that the destructor frees it.
-        cells_.reserve(cells_.size() + 1);
-        long double* cell = NewValueCell(value);
-        cells_.push_back(cell);
-        return cell;
+        std::unique_ptr<long double, void (*)(long double*) noexcept> cell(NewValueCell(value), FreeValueCell);
+        cells_.push_back(cell.get());
+        return cell.release();
     }
 
     static TFormulaNode Child(std::uint8_t start, std::uint8_t length, int level, int index, int side)
