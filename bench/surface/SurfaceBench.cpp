@@ -2,8 +2,8 @@
 // name: the start-up sphere at densities 50, the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100, the
 // sphere at 200 and 600, and the gyroid on ±3.1416 at 150.
 //
-// The targets themselves are ratios to a native single-threaded program, measured side by side in
-// fresh processes by the yardstick's compare.sh; these figures follow the library's paths:
+// The targets themselves are ratios to a native single-threaded program, measured side by side with
+// `superficies-cli mesh --json` in fresh processes; these figures follow the library's paths:
 //   layers     the default: no grid, every core (or /threads:N)
 //   reuse      the whole grid, F reused at bit-identical corners (KeepGrid)
 //   plain      the whole grid, every evaluation as written
