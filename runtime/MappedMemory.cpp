@@ -4,7 +4,9 @@
 
 #include "runtime/Errors.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -101,6 +103,13 @@ void TMappedBlock::Resize(std::size_t bytes)
     if (resized == MAP_FAILED) {
         void* target = MapMemory(bytes);
         resized = mremap(data_, bytes_, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (resized == MAP_FAILED && errno == EFAULT) {
+            // Pages moved in by MoveInto make a block of several mappings, which mremap does not
+            // take as one: its contents are copied instead.
+            std::memcpy(target, data_, bytes_ < bytes ? bytes_ : bytes);
+            UnmapMemory(data_, bytes_);
+            resized = target;
+        }
         if (resized == MAP_FAILED) {
             UnmapMemory(target, bytes);
             throw EOutOfMemory();
@@ -109,6 +118,17 @@ void TMappedBlock::Resize(std::size_t bytes)
     data_ = resized;
     bytes_ = bytes;
     AdviseHugePages(data_, bytes_);
+}
+
+void TMappedBlock::MoveInto(TMappedBlock& target, std::size_t offset)
+{
+    if (data_ == nullptr)
+        return;
+    void* destination = static_cast<char*>(target.data_) + offset;
+    if (mremap(data_, bytes_, bytes_, MREMAP_MAYMOVE | MREMAP_FIXED, destination) == MAP_FAILED)
+        throw EOutOfMemory();
+    data_ = nullptr;
+    bytes_ = 0;
 }
 
 void TMappedBlock::Reset()

@@ -70,6 +70,12 @@ public:
     // zero-fills the rest. Raises EOutOfMemory, with the block untouched, when the kernel refuses.
     void Resize(std::size_t bytes);
 
+    // Moves this block's pages, contents and all, to `offset` bytes (a whole number of pages) into
+    // `target`, which must be at least offset + Bytes() long; the pages of `target` there are
+    // dropped. Nothing is copied. Afterwards this block is empty. Raises EOutOfMemory, with both
+    // blocks untouched, when the kernel refuses.
+    void MoveInto(TMappedBlock& target, std::size_t offset);
+
     // Gives the block back; afterwards it is empty.
     void Reset();
 

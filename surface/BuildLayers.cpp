@@ -8,7 +8,6 @@
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"
 #include "surface/BlockRunner.h"
-#include "surface/JoinLists.h"
 #include "surface/LayerBlock.h"
 #include "surface/LayerSampler.h"
 
@@ -107,13 +106,28 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
 
     // The blocks join in order as long as each is whole, so that after a failure the list is a
     // beginning of the whole build's list: the blocks before the first unfinished one, then what
-    // that one had made.
+    // that one had made. The first list with triangles becomes the build's, and the others' pages
+    // move in after it, into room made for them all at once.
+    constexpr std::size_t most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     const Clock::time_point joining = Clock::now();
     try {
+        std::size_t joined = 0;
+        for (const TLayerBlock& block : blocks) {
+            if (block.Triangles.size() > most - joined)
+                break;
+            joined += block.Triangles.size();
+            if (!block.Finished)
+                break;
+        }
+        bool roomMade = false;
         for (TLayerBlock& block : blocks) {
-            if (block.Triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - Triangles.size())
+            if (block.Triangles.size() > most - Triangles.size())
                 throw EOutOfMemory();
-            MoveToEnd(Triangles, block.Triangles);
+            Triangles.AppendMoving(block.Triangles);
+            if (!roomMade && !Triangles.empty()) {
+                Triangles.ReserveForParts(joined);
+                roomMade = true;
+            }
             TriangleCount = static_cast<std::int32_t>(Triangles.size());
             if (!block.Finished)
                 break;

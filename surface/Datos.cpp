@@ -61,19 +61,41 @@ void TTriangles::Clear()
     size_ = 0;
 }
 
-void TTriangles::Shrink(std::size_t count)
+void TTriangles::AppendMoving(TTriangles& part)
 {
-    if (count >= size_)
-        return;
-    if (count == 0) {
-        Clear();
+    if (part.empty()) {
+        part.Clear();
         return;
     }
-    const std::size_t kept = RoundUpToPages(count * sizeof(TTriangle));
-    block_.Resize(kept);
-    // What Append hands out later must be zero-filled, as fresh pages are.
-    std::memset(static_cast<char*>(block_.Data()) + count * sizeof(TTriangle), 0, kept - count * sizeof(TTriangle));
-    size_ = count;
+    if (empty()) {
+        *this = std::move(part);
+        return;
+    }
+    const std::size_t end = size_ * sizeof(TTriangle), bytes = part.size_ * sizeof(TTriangle);
+    // The part's pages go to the first huge-page boundary at or after the end of this list, which
+    // moves huge pages whole (at a smaller boundary the kernel splits them, and every small page
+    // then faults again when touched); then its triangles move down onto that end, within pages
+    // already held.
+    const std::size_t boundary = (end + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    const std::size_t pages = RoundUpToPages(bytes);
+    if (block_.Bytes() < boundary + pages)
+        block_.Resize(boundary + pages);
+    part.block_.Resize(pages);
+    part.block_.MoveInto(block_, boundary);
+    char* const base = static_cast<char*>(block_.Data());
+    std::memmove(base + end, base + boundary, bytes);
+    // What the shift left behind the last triangle must read as fresh pages do.
+    std::memset(base + end + bytes, 0, boundary + pages - (end + bytes));
+    size_ += part.size_;
+    part.size_ = 0;
+}
+
+void TTriangles::ReserveForParts(std::size_t count)
+{
+    // Each join puts a part at a huge-page boundary past the end of the list, rounded up to pages.
+    const std::size_t bytes = RoundUpToPages(count * sizeof(TTriangle)) + HugePageBytes + RoundUpToPages(1);
+    if (block_.Bytes() < bytes)
+        block_.Resize(bytes);
 }
 
 TGridLengths ExamineGridLengths(std::int32_t sizeX, std::int32_t sizeY, std::int32_t sizeZ)

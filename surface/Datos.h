@@ -58,9 +58,16 @@ public:
     // Length 0; the storage goes back to the system.
     void Clear();
 
-    // Shortens the list to its first `count` triangles (at most its length) and gives the pages
-    // past them back to the system at once.
-    void Shrink(std::size_t count);
+    // Appends the triangles of `part` and leaves it empty. Its pages are moved, not copied: the
+    // triangles only shift by less than a huge page onto the end of this list, within pages already
+    // held, so no fresh memory is touched. Raises EOutOfMemory, with the triangles of both lists as
+    // they were, when the kernel refuses.
+    void AppendMoving(TTriangles& part);
+
+    // Address space for `count` triangles in all, joined from parts by AppendMoving, so that those
+    // joins need not grow the list: once pages are moved in, growing it means copying it. No
+    // memory is asked for: the parts bring their own.
+    void ReserveForParts(std::size_t count);
 
 private:
     TMappedBlock block_;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -190,6 +191,67 @@ TEST(Triangles, GrowingKeepsEveryTriangleInOrder)
     other.Clear();
     EXPECT_TRUE(other.empty());
     EXPECT_EQ(other.data(), nullptr);
+}
+
+// A list of `count` triangles labelled first + 1, first + 2, ...
+TTriangles Labelled(std::size_t first, std::size_t count)
+{
+    TTriangles list;
+    if (count == 0)
+        return list;
+    TTriangle* added = list.Append(count);
+    for (std::size_t n = 0; n < count; ++n)
+        Label(added[n], static_cast<double>(first + n + 1));
+    return list;
+}
+
+// The number of triangles, from the start, labelled 1, 2, 3, ... in order.
+std::size_t InOrder(const TTriangles& list)
+{
+    std::size_t n = 0;
+    while (n < list.size() && HasLabel(list[n], static_cast<double>(n + 1)))
+        ++n;
+    return n;
+}
+
+// The blocks of a build join by moving their pages: every triangle once, in order, whatever the
+// page offsets of the ends; the list then still grows as any list, from zeroed triangles.
+TEST(Triangles, PartsJoinedByMovingTheirPagesKeepEveryTriangleInOrder)
+{
+    // 256 triangles fill 9 pages exactly: ends on a page boundary, a triangle past it, one short.
+    const std::vector<std::vector<std::size_t>> joins = {
+        { 0, 0 }, { 0, 5 }, { 5, 0 }, { 7, 1 }, { 256, 256 }, { 257, 255 }, { 255, 1000 },
+        { 14563, 300001, 1, 70000 }, { 3, 0, 9, 512, 511 },
+    };
+    for (const auto& sizes : joins) {
+        SCOPED_TRACE(testing::PrintToString(sizes));
+        std::size_t total = 0;
+        for (const std::size_t size : sizes)
+            total += size;
+        TTriangles list = Labelled(0, sizes[0]);
+        list.ReserveForParts(total);
+        std::size_t made = sizes[0];
+        for (std::size_t p = 1; p < sizes.size(); ++p) {
+            TTriangles part = Labelled(made, sizes[p]);
+            list.AppendMoving(part);
+            made += sizes[p];
+            EXPECT_TRUE(part.empty());
+            EXPECT_EQ(part.data(), nullptr) << "the part holds nothing afterwards";
+        }
+        ASSERT_EQ(list.size(), total);
+        EXPECT_EQ(InOrder(list), total);
+        // Growing past the room reserved copies the pages that came from several parts into one
+        // block.
+        constexpr std::size_t more = 1000;
+        TTriangle* added = list.Append(more);
+        std::size_t zeroed = 0;
+        for (std::size_t n = 0; n < more; ++n) {
+            zeroed += HasLabel(added[n], 0);
+            Label(added[n], static_cast<double>(total + n + 1));
+        }
+        EXPECT_EQ(zeroed, more) << "new triangles start zeroed";
+        EXPECT_EQ(InOrder(list), total + more);
+    }
 }
 
 using TrianglesGuard = FixedMemory;
