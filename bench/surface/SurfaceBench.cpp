@@ -93,7 +93,7 @@ void BuildSurface(benchmark::State& state, TCase c)
     const double runs = static_cast<double>(state.iterations());
     const double cells = static_cast<double>(state.range(0)) * state.range(0) * state.range(0);
     state.counters["triangles"] = triangles;
-    state.counters["ns_per_cell"] = benchmark::Counter(cells * runs * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = 1e9 * (phases.Compile + phases.Sample + phases.Extract) / (cells * runs);
     state.counters["compile_ms"] = 1000 * phases.Compile / runs;
     state.counters["sample_ms"] = 1000 * phases.Sample / runs;
     state.counters["extract_ms"] = 1000 * phases.Extract / runs;
