@@ -18,7 +18,8 @@ using TOpProc = void (*)();
 // The bytes of an extended value: 64-bit significand, then sign and 15-bit exponent.
 constexpr std::size_t ExtendedBytes = 10;
 
-// One operation. Records never hold values, only the cells they read and write.
+// One operation. Records hold no values of the formula, only the cells they read and write; a
+// costly routine keeps the bits of the operands of its last run beside them (Operations.cpp).
 struct TFormulaOp {
     long double* Arg1 = nullptr; // first operand; null for none
     long double* Arg2 = nullptr; // second operand; null for one-operand codes
@@ -26,6 +27,8 @@ struct TFormulaOp {
     TFormulaOp* Next = nullptr;  // next in execution order; null for the last
     TOpProc Proc = nullptr;      // bound from Code when the formula is constructed
     std::uint16_t Code = 0;      // TOpCode
+    bool HasRun = false;         // LastOperands holds the operands of a run
+    unsigned char LastOperands[2 * ExtendedBytes] = {};
 };
 
 // A new value cell holding `value`, and its release. Each cell has a cache line to itself: threads

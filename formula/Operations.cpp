@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -271,6 +272,26 @@ void OpArccos()
         Result(0.0L);
 }
 
+// A costly routine whose result depends on its operands alone: run again on operands bit for bit
+// those of its last run, it would write the value its result cell already holds, since no other
+// routine writes that cell. Along a row of the grid most operands of x and y stay the same from one
+// point to the next, so sin(x) or sqrt(x^2+y^2) is computed once a row, not once a point. The
+// random routines draw at every run and are never skipped.
+template <TOpProc Compute, std::size_t Operands>
+void SkippedOnSameOperands()
+{
+    TFormulaOp* const op = CurrentOp;
+    unsigned char operands[2 * ExtendedBytes];
+    std::memcpy(operands, op->Arg1, ExtendedBytes);
+    if constexpr (Operands == 2)
+        std::memcpy(operands + ExtendedBytes, op->Arg2, ExtendedBytes);
+    if (op->HasRun && std::memcmp(operands, op->LastOperands, Operands * ExtendedBytes) == 0)
+        return;
+    Compute();
+    std::memcpy(op->LastOperands, operands, Operands * ExtendedBytes);
+    op->HasRun = true;
+}
+
 // Each entry is set by its code's name, so that the table cannot drift out of the enum's order.
 constexpr std::array<TOpProc, OpCodeCount> MakeOpRoutines()
 {
@@ -286,14 +307,14 @@ constexpr std::array<TOpProc, OpCodeCount> MakeOpRoutines()
     r[opSub] = OpSub;
     r[opMul] = OpMul;
     r[opDiv] = OpDiv;
-    r[opIntPower] = OpIntPower;
-    r[opPower] = OpPower;
-    r[opCos] = OpCos;
-    r[opSin] = OpSin;
-    r[opExp] = OpExp;
-    r[opLn] = OpLn;
-    r[opSqrt] = OpSqrt;
-    r[opArctan] = OpArctan;
+    r[opIntPower] = SkippedOnSameOperands<OpIntPower, 2>;
+    r[opPower] = SkippedOnSameOperands<OpPower, 2>;
+    r[opCos] = SkippedOnSameOperands<OpCos, 1>;
+    r[opSin] = SkippedOnSameOperands<OpSin, 1>;
+    r[opExp] = SkippedOnSameOperands<OpExp, 1>;
+    r[opLn] = SkippedOnSameOperands<OpLn, 1>;
+    r[opSqrt] = SkippedOnSameOperands<OpSqrt, 1>;
+    r[opArctan] = SkippedOnSameOperands<OpArctan, 1>;
     r[opSquare] = OpSquare;
     r[opCube] = OpCube;
     r[opFourth] = OpFourth;
@@ -301,22 +322,22 @@ constexpr std::array<TOpProc, OpCodeCount> MakeOpRoutines()
     r[opMax] = OpMax;
     r[opMin] = OpMin;
     r[opHeav] = OpHeav;
-    r[opPh] = OpPh;
+    r[opPh] = SkippedOnSameOperands<OpPh, 1>;
     r[opRn] = OpRn;
-    r[opArg] = OpArg;
-    r[opSinh] = OpSinh;
-    r[opCosh] = OpCosh;
-    r[opR] = OpR;
+    r[opArg] = SkippedOnSameOperands<OpArg, 2>;
+    r[opSinh] = SkippedOnSameOperands<OpSinh, 1>;
+    r[opCosh] = SkippedOnSameOperands<OpCosh, 1>;
+    r[opR] = SkippedOnSameOperands<OpR, 2>;
     r[opRm] = OpRm;
     r[opFr] = OpFr;
     r[opLt] = OpLt;
     r[opEq] = OpEq;
     r[opLe] = OpLe;
     r[opNe] = OpNe;
-    r[opTan] = OpTan;
-    r[opTanh] = OpTanh;
-    r[opArcsin] = OpArcsin;
-    r[opArccos] = OpArccos;
+    r[opTan] = SkippedOnSameOperands<OpTan, 1>;
+    r[opTanh] = SkippedOnSameOperands<OpTanh, 1>;
+    r[opArcsin] = SkippedOnSameOperands<OpArcsin, 1>;
+    r[opArccos] = SkippedOnSameOperands<OpArccos, 1>;
     return r;
 }
 

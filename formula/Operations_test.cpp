@@ -361,3 +361,68 @@ TEST(Rm, DrawsTwiceInTheBoxMullerForm)
 }
 
 } // namespace
+
+namespace {
+
+std::string Bits(long double value)
+{
+    char text[2 * ExtendedBytes + 1];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < ExtendedBytes; ++i)
+        std::snprintf(text + 2 * i, 3, "%02X", bytes[ExtendedBytes - 1 - i]);
+    return text;
+}
+
+// A costly routine is skipped when its operands repeat bit for bit; the values must stay those of a
+// formula that runs every routine, on operands that repeat, change, come back, differ only in the
+// sign of zero or in a NaN's payload.
+TEST(Operations, CostlyRoutinesSkippedOnRepeatedOperandsGiveWhatTheyWouldCompute)
+{
+    const char* const formulas[] = {
+        "sin(x)*cos(y)+sin(y)*cos(z)+sin(z)*cos(x)",
+        "x^y+exp(z)-ln(y)+sqrt(x)",
+        "sqrt(x^2+y^2)-arctan(z)",
+        "ph(9*x)+arg(x,y)+r(y,z)",
+        "sinh(x)+cosh(y)+tan(z)-tanh(x)",
+        "arcsin(x/4)+arccos(y/4)",
+        "x^1500+y^-1100+z^3",
+    };
+    long double negativeNaN = -NaN, otherNaN;
+    std::memcpy(&otherNaN, &NaN, sizeof otherNaN);
+    reinterpret_cast<unsigned char*>(&otherNaN)[0] ^= 1; // another payload
+    const long double points[][3] = {
+        { 0.5L, 1.25L, -2 }, { 0.5L, 1.25L, -1.75L }, { 0.5L, 1.25L, -1.75L }, { 0.5L, 1.5L, -1.75L },
+        { 0.75L, 1.5L, -1.75L }, { 0.5L, 1.25L, -2 }, { 0.0L, 0.0L, 0.0L }, { -0.0L, 0.0L, -0.0L },
+        { -0.0L, -0.0L, -0.0L }, { NaN, 1, 2 }, { otherNaN, 1, 2 }, { negativeNaN, 1, 2 }, { 1, Inf, -Inf },
+        { 1, Inf, -Inf }, { 1.0000000001L, 1, 1 },
+    };
+    for (const char* text : formulas) {
+        SCOPED_TRACE(text);
+        bool error = false;
+        TCompiledFormula remembering(text, "xyz", "abcdef", error);
+        ASSERT_FALSE(error);
+        for (const auto& p : points) {
+            SCOPED_TRACE(Bits(p[0]) + " " + Bits(p[1]) + " " + Bits(p[2]));
+            TCompiledFormula fresh(text, "xyz", "abcdef", error);
+            EXPECT_EQ(Bits(remembering.Evaluate(p[0], p[1], p[2])), Bits(fresh.Evaluate(p[0], p[1], p[2])));
+        }
+    }
+}
+
+// The random routines draw at every run, however their operands repeat.
+TEST(Operations, RandomRoutinesRunEveryTime)
+{
+    bool error = false;
+    TCompiledFormula formula("rn(2,0)+rm(0,1)", "xyz", "abcdef", error);
+    ASSERT_FALSE(error);
+    RandomState = 12345;
+    TReferenceGenerator reference { 12345 };
+    for (int run = 0; run < 3; ++run) {
+        formula.Evaluate(1, 2, 3);
+        for (int draw = 0; draw < 3; ++draw) // rn once, rm twice
+            reference.Step();
+    }
+    EXPECT_EQ(RandomState, reference.state);
+}
+
+} // namespace
