@@ -5,53 +5,19 @@
 set -uo pipefail
 program=${1:?usage: EndToEnd_test.sh PROGRAM}
 work=$(mktemp -d)
-passed=0
-failed=0
 app=
-
 finish() {
     [ -n "$app" ] && kill "$app" 2>/dev/null
     rm -rf "$work"
 }
 trap finish EXIT
+source "$(dirname "$0")/../scripts/drive-window.sh"
 
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
-
-title='Superficies implícitas'
-windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
-
-shot() { import -window root "$work/screen.png"; }
-# The colour of a screen pixel as "r,g,b", 0 to 255.
-pixel() {
-    convert "$work/screen.png" -format "%[fx:round(255*p{$1,$2}.r)],%[fx:round(255*p{$1,$2}.g)],%[fx:round(255*p{$1,$2}.b)]" info:
-}
-
-# The form's client area on the screen. It sits under the window's menu bar, whose height depends on
-# the font: its top is found as the panel's (8, 8) corner, the first row of the panel, black until a
-# frame is drawn, below the window's top.
 "$program" &
 app=$!
-for _ in $(seq 50); do [ "$(windows)" -ge 1 ] && break; sleep 0.2; done
-window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
+wait_for_window
 sleep 0.5
-shot
-top=
-for dy in $(seq 0 120); do
-    if [ "$(pixel $((X + 100)) $((Y + dy)))" = "0,0,0" ]; then top=$((Y + dy - 8)); break; fi
-done
-[ -n "$top" ] || { echo "FAILED: the panel was not found"; exit 1; }
-Y=$top
+find_form || { echo "FAILED: the panel was not found"; exit 1; }
 panelX=$((X + 8))
 panelY=$((Y + 8))
 centreX=$((panelX + 244))

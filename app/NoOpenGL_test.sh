@@ -4,25 +4,11 @@
 #   usage: NoOpenGL_test.sh PATH/TO/superficies
 set -uo pipefail
 program=${1:?usage: NoOpenGL_test.sh PROGRAM}
-passed=0
-failed=0
+work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null' EXIT
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../scripts/drive-window.sh"
 
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
-
-title='Superficies implícitas'
-windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
 running() { kill -0 "$app" 2>/dev/null; }
 
 "$program" &
@@ -38,7 +24,7 @@ check "the program is still running after the expose" running
 
 # A build and a frame through the menu (Ejemplos, the first one), and a resize of the window.
 window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+focus "$window"
 xdotool key alt+e Return
 sleep 1.5
 xdotool windowsize "$window" 800 600

@@ -6,29 +6,14 @@
 set -uo pipefail
 program=${1:?usage: Workbench_test.sh PROGRAM}
 work=$(mktemp -d)
-passed=0
-failed=0
 app=
-
 finish() {
     [ -n "$app" ] && kill "$app" 2>/dev/null
     rm -rf "$work"
 }
 trap finish EXIT
+source "$(dirname "$0")/../scripts/drive-window.sh"
 
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
-
-title='Superficies implícitas'
 shots=0
 # Screenshots are kept in $E2E_SCREENSHOT_DIR when it is set, numbered.
 shot() {
@@ -36,9 +21,6 @@ shot() {
     shots=$((shots + 1))
     [ -n "${E2E_SCREENSHOT_DIR:-}" ] && cp "$work/screen.png" "$E2E_SCREENSHOT_DIR/workbench-$shots.png"
     return 0
-}
-pixel() {
-    convert "$work/screen.png" -format "%[fx:round(255*p{$1,$2}.r)],%[fx:round(255*p{$1,$2}.g)],%[fx:round(255*p{$1,$2}.b)]" info:
 }
 # The panel of the last screenshot, alone.
 panel() { convert "$work/screen.png" -crop "489x409+$panelX+$panelY" +repage "$work/${1:-panel}.png"; }
@@ -63,22 +45,9 @@ width() {
 
 "$program" &
 app=$!
-window=
-for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-eval "$(xdotool getwindowgeometry --shell "$window")"
+wait_for_window
 sleep 0.5
-# The form's client area: its panel, black until the first frame, starts 8 pixels into it.
-shot
-top=
-for dy in $(seq 0 120); do
-    if [ "$(pixel $((X + 100)) $((Y + dy)))" = "0,0,0" ]; then top=$((Y + dy - 8)); break; fi
-done
-[ -n "$top" ] || { echo "FAILED: the panel was not found"; exit 1; }
-Y=$top
+find_form || { echo "FAILED: the panel was not found"; exit 1; }
 panelX=$((X + 8))
 panelY=$((Y + 8))
 centreX=$((panelX + 244))
@@ -90,8 +59,6 @@ retype() { # LEFT TOP TEXT: an edit of the form, by its place in the form
     xdotool key ctrl+a BackSpace
     xdotool type --delay 15 -- "$3"
 }
-# Without a window manager the focus does not come back by itself after a dialog.
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 menu() { focus "$window"; xdotool key "alt+$1"; sleep 0.4; xdotool key "$2"; sleep 1; }
 
 # A sphere of radius 2.5 in the box ±3, built by Enter in the formula edit.

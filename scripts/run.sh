@@ -15,31 +15,19 @@ fi
 
 screenshot=$(realpath "$build")/superficies.png
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$program" "$screenshot" <<'HEADLESS'
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$program" "$screenshot" "$(dirname "$(realpath "$0")")" <<'HEADLESS'
 set -euo pipefail
 program=$1
 screenshot=$2
-title='Superficies implícitas'
+work=$(mktemp -d)
+source "$3/drive-window.sh"
 "$program" 2>/dev/null &
 app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "run.sh: the window did not appear" >&2; exit 1; }
+trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
+wait_for_window || { echo "run.sh: the window did not appear" >&2; exit 1; }
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# The form sits under the menu bar: its panel, black until the first frame, starts 8 pixels into it.
-import -window root /tmp/superficies-start.$$.png
+find_form || true
 top=$Y
-for dy in $(seq 0 120); do
-    colour=$(convert /tmp/superficies-start.$$.png -format "%[fx:round(255*p{$((X + 100)),$((Y + dy))}.r)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.g)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.b)]" info:)
-    if [ "$colour" = "000" ]; then top=$((Y + dy - 8)); break; fi
-done
-rm -f /tmp/superficies-start.$$.png
 # "Activa" sits at (512, 384) in the form, 75 × 25 pixels.
 xdotool mousemove $((X + 512 + 37)) $((top + 384 + 12)) click 1
 sleep 2

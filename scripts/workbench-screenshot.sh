@@ -8,33 +8,20 @@ build=${1:?usage: workbench-screenshot.sh BUILD_DIR OUTPUT.png}
 output=$(realpath -m "${2:?usage: workbench-screenshot.sh BUILD_DIR OUTPUT.png}")
 program=$(realpath "$build/app/superficies")
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1800x1024x24" bash -s "$program" "$output" <<'SCRIPT'
+xvfb-run -a -s "-screen 0 1800x1024x24" bash -s "$program" "$output" "$(dirname "$(realpath "$0")")" <<'SCRIPT'
 set -euo pipefail
 program=$1
 output=$2
 work=$(mktemp -d)
-title='Superficies implícitas'
+source "$3/drive-window.sh"
 "$program" 2>/dev/null &
 app=$!
 trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "workbench-screenshot.sh: the window did not appear" >&2; exit 1; }
+wait_for_window || { echo "workbench-screenshot.sh: the window did not appear" >&2; exit 1; }
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+find_form || true
 left=$X
-# The form under the menu bar: its panel, black until the first frame, starts 8 pixels into it.
-import -window root "$work/start.png"
 top=$Y
-for dy in $(seq 0 120); do
-    colour=$(convert "$work/start.png" -format "%[fx:round(255*p{$((X + 100)),$((Y + dy))}.r)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.g)]%[fx:round(255*p{$((X + 100)),$((Y + dy))}.b)]" info:)
-    if [ "$colour" = "000" ]; then top=$((Y + dy - 8)); break; fi
-done
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 
 # A torus whose tube the parameter a thickens, turned, with its box, the view fitted to the box.
 xdotool mousemove $((X + 504 + 8)) $((top + 223 + 8)) click 1
