@@ -135,29 +135,31 @@ std::string WrongSeparator(const std::u32string& text, char separator)
         } else if (c == U')' && !twoArgumentCall.empty()) {
             twoArgumentCall.pop_back();
         }
+        // The number around position i, as typed and with the desktop's separator there instead.
+        const auto otherSeparator = [&](char32_t right, const char* name) {
+            std::size_t start = i, end = i + 1;
+            while (start > 0 && IsDigit(text[start - 1]))
+                --start;
+            while (end < text.size() && IsDigit(text[end]))
+                ++end;
+            const std::u32string typed = text.substr(start, end - start);
+            std::u32string fixed = typed;
+            fixed[i - start] = right;
+            std::string hint = "En este escritorio los decimales se escriben con ";
+            hint += name;
+            hint += ": ";
+            hint += Quoted(fixed);
+            hint += ", no ";
+            hint += Quoted(typed);
+            hint += At(i);
+            hint += ".";
+            return hint;
+        };
         const bool betweenDigits = i > 0 && IsDigit(text[i - 1]) && i + 1 < text.size() && IsDigit(text[i + 1]);
-        if (c == U'.' && separator == ',' && (betweenDigits || IsDigit(NextNonBlank(text, i + 1)))) {
-            std::size_t start = i, end = i + 1;
-            while (start > 0 && IsDigit(text[start - 1]))
-                --start;
-            while (end < text.size() && IsDigit(text[end]))
-                ++end;
-            std::u32string fixed = text.substr(start, end - start);
-            fixed[i - start] = U',';
-            return "En este escritorio los decimales se escriben con coma: " + Quoted(fixed) + ", no "
-                + Quoted(text.substr(start, end - start)) + At(i) + ".";
-        }
-        if (c == U',' && separator == '.' && betweenDigits && (twoArgumentCall.empty() || !twoArgumentCall.back())) {
-            std::size_t start = i, end = i + 1;
-            while (start > 0 && IsDigit(text[start - 1]))
-                --start;
-            while (end < text.size() && IsDigit(text[end]))
-                ++end;
-            std::u32string fixed = text.substr(start, end - start);
-            fixed[i - start] = U'.';
-            return "En este escritorio los decimales se escriben con punto: " + Quoted(fixed) + ", no "
-                + Quoted(text.substr(start, end - start)) + At(i) + ".";
-        }
+        if (c == U'.' && separator == ',' && (betweenDigits || IsDigit(NextNonBlank(text, i + 1))))
+            return otherSeparator(U',', "coma");
+        if (c == U',' && separator == '.' && betweenDigits && (twoArgumentCall.empty() || !twoArgumentCall.back()))
+            return otherSeparator(U'.', "punto");
     }
     return {};
 }
