@@ -22,6 +22,26 @@ inline long double A() { return *CurrentOp->Arg1; }
 inline long double B() { return *CurrentOp->Arg2; }
 inline void Result(long double value) { *CurrentOp->Res = value; }
 
+// For a costly routine whose result depends on its operands alone: true when they are bit for bit
+// those of its last run, whose result its cell still holds, since no other routine writes that cell;
+// otherwise they are kept for the next run. Along a row of the grid most operands of x and y stay the
+// same from one point to the next, so sin(x) or sqrt(x^2+y^2) is computed once a row, not once a
+// point. The random routines draw at every run and never ask.
+template <std::size_t Operands>
+bool SameOperandsAsLastRun()
+{
+    TFormulaOp* const op = CurrentOp;
+    unsigned char operands[2 * ExtendedBytes];
+    std::memcpy(operands, op->Arg1, ExtendedBytes);
+    if constexpr (Operands == 2)
+        std::memcpy(operands + ExtendedBytes, op->Arg2, ExtendedBytes);
+    if (op->HasRun && std::memcmp(operands, op->LastOperands, Operands * ExtendedBytes) == 0)
+        return true;
+    std::memcpy(op->LastOperands, operands, Operands * ExtendedBytes);
+    op->HasRun = true;
+    return false;
+}
+
 // cos and sin give 0 from 2^63 on, where the argument has no fractional bits left to reduce.
 inline long double GuardedCos(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::cos(a); }
 inline long double GuardedSin(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::sin(a); }
@@ -78,6 +98,8 @@ void OpDiv()
 
 void OpIntPower()
 {
+    if (SameOperandsAsLastRun<2>())
+        return;
     const long double b = B();
     if (std::isnan(b)) {
         Result(b);
@@ -95,27 +117,51 @@ void OpIntPower()
 
 void OpPower()
 {
+    if (SameOperandsAsLastRun<2>())
+        return;
     const long double a = A();
     Result(a <= 0 || std::isnan(a) ? 0.0L : std::exp(B() * std::log(a)));
 }
 
-void OpCos() { Result(GuardedCos(A())); }
-void OpSin() { Result(GuardedSin(A())); }
-void OpExp() { Result(std::exp(A())); }
+void OpCos()
+{
+    if (!SameOperandsAsLastRun<1>())
+        Result(GuardedCos(A()));
+}
+
+void OpSin()
+{
+    if (!SameOperandsAsLastRun<1>())
+        Result(GuardedSin(A()));
+}
+
+void OpExp()
+{
+    if (!SameOperandsAsLastRun<1>())
+        Result(std::exp(A()));
+}
 
 void OpLn()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     Result(a <= 0 || std::isnan(a) ? 0.0L : std::log(a));
 }
 
 void OpSqrt()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     Result(a <= 0 || std::isnan(a) ? 0.0L : std::sqrt(a));
 }
 
-void OpArctan() { Result(std::atan(A())); }
+void OpArctan()
+{
+    if (!SameOperandsAsLastRun<1>())
+        Result(std::atan(A()));
+}
 
 void OpSquare()
 {
@@ -155,6 +201,8 @@ void OpHeav() { Result(A() >= 0 ? 1.0L : 0.0L); }
 // t is whole and is its own k, giving 0; an infinite or NaN t gives NaN.
 void OpPh()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double t = (A() / 2.0L) / Pi;
     const long double k = std::fabs(t) < TwoToThe63 ? static_cast<long double>(std::llrint(t)) : t;
     Result((t - k) * TwoPi);
@@ -169,6 +217,8 @@ void OpRn()
 
 void OpArg()
 {
+    if (SameOperandsAsLastRun<2>())
+        return;
     const long double a = A(), b = B();
     if (a > 0)
         Result(std::atan(b / a));
@@ -180,18 +230,24 @@ void OpArg()
 
 void OpSinh()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     Result((std::exp(a) - std::exp(-a)) / 2.0L);
 }
 
 void OpCosh()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     Result((std::exp(a) + std::exp(-a)) / 2.0L);
 }
 
 void OpR()
 {
+    if (SameOperandsAsLastRun<2>())
+        return;
     const long double a = A(), b = B();
     Result(std::sqrt(a * a + b * b));
 }
@@ -230,6 +286,8 @@ void OpNe()
 
 void OpTan()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     const long double c = GuardedCos(a);
     Result(c == 0 || std::isnan(c) ? 0.0L : GuardedSin(a) / c);
@@ -237,6 +295,8 @@ void OpTan()
 
 void OpTanh()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     const long double ea = std::exp(a), eNegA = std::exp(-a);
     Result((ea - eNegA) / (ea + eNegA));
@@ -245,6 +305,8 @@ void OpTanh()
 // NaN falls through to the arctangent and comes out as NaN.
 void OpArcsin()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     if (a > 1 || a < -1)
         Result(0.0L);
@@ -259,6 +321,8 @@ void OpArcsin()
 // NaN falls through every test and gives 0.
 void OpArccos()
 {
+    if (SameOperandsAsLastRun<1>())
+        return;
     const long double a = A();
     if (a > 1)
         Result(0.0L);
@@ -270,26 +334,6 @@ void OpArccos()
         Result(std::atan(std::sqrt(1.0L - a * a) / a) + Pi);
     else
         Result(0.0L);
-}
-
-// A costly routine whose result depends on its operands alone: run again on operands bit for bit
-// those of its last run, it would write the value its result cell already holds, since no other
-// routine writes that cell. Along a row of the grid most operands of x and y stay the same from one
-// point to the next, so sin(x) or sqrt(x^2+y^2) is computed once a row, not once a point. The
-// random routines draw at every run and are never skipped.
-template <TOpProc Compute, std::size_t Operands>
-void SkippedOnSameOperands()
-{
-    TFormulaOp* const op = CurrentOp;
-    unsigned char operands[2 * ExtendedBytes];
-    std::memcpy(operands, op->Arg1, ExtendedBytes);
-    if constexpr (Operands == 2)
-        std::memcpy(operands + ExtendedBytes, op->Arg2, ExtendedBytes);
-    if (op->HasRun && std::memcmp(operands, op->LastOperands, Operands * ExtendedBytes) == 0)
-        return;
-    Compute();
-    std::memcpy(op->LastOperands, operands, Operands * ExtendedBytes);
-    op->HasRun = true;
 }
 
 // Each entry is set by its code's name, so that the table cannot drift out of the enum's order.
@@ -307,14 +351,14 @@ constexpr std::array<TOpProc, OpCodeCount> MakeOpRoutines()
     r[opSub] = OpSub;
     r[opMul] = OpMul;
     r[opDiv] = OpDiv;
-    r[opIntPower] = SkippedOnSameOperands<OpIntPower, 2>;
-    r[opPower] = SkippedOnSameOperands<OpPower, 2>;
-    r[opCos] = SkippedOnSameOperands<OpCos, 1>;
-    r[opSin] = SkippedOnSameOperands<OpSin, 1>;
-    r[opExp] = SkippedOnSameOperands<OpExp, 1>;
-    r[opLn] = SkippedOnSameOperands<OpLn, 1>;
-    r[opSqrt] = SkippedOnSameOperands<OpSqrt, 1>;
-    r[opArctan] = SkippedOnSameOperands<OpArctan, 1>;
+    r[opIntPower] = OpIntPower;
+    r[opPower] = OpPower;
+    r[opCos] = OpCos;
+    r[opSin] = OpSin;
+    r[opExp] = OpExp;
+    r[opLn] = OpLn;
+    r[opSqrt] = OpSqrt;
+    r[opArctan] = OpArctan;
     r[opSquare] = OpSquare;
     r[opCube] = OpCube;
     r[opFourth] = OpFourth;
@@ -322,22 +366,22 @@ constexpr std::array<TOpProc, OpCodeCount> MakeOpRoutines()
     r[opMax] = OpMax;
     r[opMin] = OpMin;
     r[opHeav] = OpHeav;
-    r[opPh] = SkippedOnSameOperands<OpPh, 1>;
+    r[opPh] = OpPh;
     r[opRn] = OpRn;
-    r[opArg] = SkippedOnSameOperands<OpArg, 2>;
-    r[opSinh] = SkippedOnSameOperands<OpSinh, 1>;
-    r[opCosh] = SkippedOnSameOperands<OpCosh, 1>;
-    r[opR] = SkippedOnSameOperands<OpR, 2>;
+    r[opArg] = OpArg;
+    r[opSinh] = OpSinh;
+    r[opCosh] = OpCosh;
+    r[opR] = OpR;
     r[opRm] = OpRm;
     r[opFr] = OpFr;
     r[opLt] = OpLt;
     r[opEq] = OpEq;
     r[opLe] = OpLe;
     r[opNe] = OpNe;
-    r[opTan] = SkippedOnSameOperands<OpTan, 1>;
-    r[opTanh] = SkippedOnSameOperands<OpTanh, 1>;
-    r[opArcsin] = SkippedOnSameOperands<OpArcsin, 1>;
-    r[opArccos] = SkippedOnSameOperands<OpArccos, 1>;
+    r[opTan] = OpTan;
+    r[opTanh] = OpTanh;
+    r[opArcsin] = OpArcsin;
+    r[opArccos] = OpArccos;
     return r;
 }
 
