@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -55,9 +57,28 @@ TEST(Clock, TestsCanFixTheTimeOfDay)
     EXPECT_LT(now.Millisecond, 1000);
 }
 
+// MemAvailable plus SwapFree as /proc/meminfo tells them, read here another way.
+std::uint64_t MeminfoAvailable()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::uint64_t total = 0;
+    for (std::string name, unit; meminfo >> name;) {
+        std::uint64_t kilobytes = 0;
+        meminfo >> kilobytes;
+        std::getline(meminfo, unit);
+        if (name == "MemAvailable:" || name == "SwapFree:")
+            total += kilobytes * 1024;
+    }
+    return total;
+}
+
 TEST(Memory, RefusesMoreThanTheMachineCanGive)
 {
-    EXPECT_GT(AvailableMemory(), 0u);
+    // No more than the machine's memory says (a control group may allow less), and not nothing.
+    const std::uint64_t machine = MeminfoAvailable();
+    ASSERT_GT(machine, 0u);
+    EXPECT_LE(AvailableMemory(), machine + machine / 10);
+    EXPECT_GT(AvailableMemory(), std::uint64_t { 1 } << 20);
     EXPECT_THROW(RequireMemory(std::numeric_limits<std::uint64_t>::max()), EOutOfMemory);
     SetAvailableMemoryForTesting(1000);
     EXPECT_NO_THROW(RequireMemory(1000));
