@@ -456,7 +456,7 @@ TEST_F(CliTest, InterruptedBuildLeavesNoFileBehind)
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(SUPERFICIES_CLI, SUPERFICIES_CLI, "mesh", "--density", "200", "200", "200", "-o", path.c_str(),
+        execl(SUPERFICIES_CLI, SUPERFICIES_CLI, "mesh", "--density", "400", "400", "400", "-o", path.c_str(),
             static_cast<char*>(nullptr));
         _exit(127);
     }

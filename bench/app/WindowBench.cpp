@@ -60,7 +60,7 @@ void BM_ParameterChangeRebuildsAndDraws(benchmark::State& state)
 BENCHMARK(BM_ParameterChangeRebuildsAndDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The longest wait of the event loop, as a timer firing every 5 ms sees it, while the start-up
-// sphere is built at densities 200 (about 5 s of build).
+// sphere is built at densities 200 (with its narrowing and frame, most of a second).
 void BM_EventLoopWaitDuringABuild(benchmark::State& state)
 {
     auto window = ShownWindow();
