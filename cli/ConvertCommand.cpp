@@ -110,9 +110,12 @@ int ConvertCommand(TArguments& arguments, std::ostream& out)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const TPreparedMesh mesh = PrepareMesh(triangles);
     TSummary summary;
     summary.Triangles = triangles.size();
+    const TPreparedMesh mesh = PrepareMesh(triangles, [&] {
+        if (format != TMeshFormat::Raw)
+            triangles.Clear();
+    });
     summary.Mesh = mesh.Stats;
     summary.DegenerateDropped = mesh.Mesh.DegenerateDropped;
     summary.NonFiniteDropped = mesh.Mesh.NonFiniteDropped;

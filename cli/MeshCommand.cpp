@@ -88,9 +88,14 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     BuildShowingProgress(model, texts);
 
     const auto start = std::chrono::steady_clock::now();
-    const TPreparedMesh mesh = PrepareMesh(model.Triangles);
     TSummary summary;
     summary.Triangles = model.Triangles.size();
+    // Only the raw file reads the list again: otherwise it goes back once welded, and the parts and
+    // the orientation of a huge mesh find its memory free.
+    const TPreparedMesh mesh = PrepareMesh(model.Triangles, [&] {
+        if (format != TMeshFormat::Raw)
+            model.Triangles.Clear();
+    });
     summary.Mesh = mesh.Stats;
     summary.DegenerateDropped = mesh.Mesh.DegenerateDropped;
     summary.NonFiniteDropped = mesh.Mesh.NonFiniteDropped;

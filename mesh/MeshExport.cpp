@@ -2,10 +2,12 @@
 
 #include "mesh/MeshOrientation.h"
 
-TPreparedMesh PrepareMesh(const TTriangles& triangles)
+TPreparedMesh PrepareMesh(const TTriangles& triangles, const std::function<void()>& welded)
 {
     TPreparedMesh prepared;
     prepared.Mesh = WeldTriangles(triangles.data(), triangles.size());
+    if (welded)
+        welded();
     TMeshParts parts = FindParts(prepared.Mesh);
     prepared.TurnedParts = OrientClosedPartsOutward(prepared.Mesh, parts);
     prepared.Stats = MeasureMesh(prepared.Mesh, parts);

@@ -6,6 +6,7 @@
 #include "mesh/MeshWriters.h"
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 
 struct TPreparedMesh {
@@ -14,7 +15,9 @@ struct TPreparedMesh {
     std::size_t TurnedParts = 0;  // closed parts whose faces or normals had to be turned outward
 };
 
-TPreparedMesh PrepareMesh(const TTriangles& triangles);
+// `welded`, when given, is called as soon as the triangles have been read, before the rest of the
+// work takes its own memory: a caller that writes no raw file may give the list back then.
+TPreparedMesh PrepareMesh(const TTriangles& triangles, const std::function<void()>& welded = {});
 
 // Writes the prepared mesh in `format`; the raw format writes the triangle list as built instead.
 // A failed write shows in the stream's state.
