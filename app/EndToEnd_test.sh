@@ -17,11 +17,7 @@ source "$(dirname "$0")/../scripts/drive-window.sh"
 app=$!
 wait_for_window
 sleep 0.5
-find_form || { echo "FAILED: the panel was not found"; exit 1; }
-panelX=$((X + 8))
-panelY=$((Y + 8))
-centreX=$((panelX + 244))
-centreY=$((panelY + 204))
+find_panel || { echo "FAILED: the panel was not found"; exit 1; }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
 # Clicks into an edit of the form (left, top in window coordinates) and replaces its text.

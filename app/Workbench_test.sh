@@ -47,11 +47,7 @@ width() {
 app=$!
 wait_for_window
 sleep 0.5
-find_form || { echo "FAILED: the panel was not found"; exit 1; }
-panelX=$((X + 8))
-panelY=$((Y + 8))
-centreX=$((panelX + 244))
-centreY=$((panelY + 204))
+find_panel || { echo "FAILED: the panel was not found"; exit 1; }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
 retype() { # LEFT TOP TEXT: an edit of the form, by its place in the form

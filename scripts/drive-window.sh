@@ -41,6 +41,16 @@ find_form() {
     return 1
 }
 
+# find_form, then sets panelX and panelY to the panel's top left corner on the screen, and centreX
+# and centreY to its centre.
+find_panel() {
+    find_form || return 1
+    panelX=$((X + 8))
+    panelY=$((Y + 8))
+    centreX=$((panelX + 244))
+    centreY=$((panelY + 204))
+}
+
 # Without a window manager the focus does not come back by itself after a dialog.
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 
