@@ -85,11 +85,13 @@ double TExpress::DerivZ(double x, double y, double z)
     return ForwardDifference(f1, f0);
 }
 
-// Without random draws the same point gives the same value, so one F(p) serves all three.
+// Without random draws the same point gives the same value, so one F(p) serves all three. The
+// z step comes right after the point: a costly routine of x and y alone (the sqrt(x^2+y^2) of a
+// torus or a cylinder) then sees its last operands again and keeps its result.
 void TExpress::Gradient(double x, double y, double z, double (&g)[3])
 {
     const long double f0 = Eval(x, y, z);
+    g[2] = ForwardDifference(Eval(x, y, static_cast<long double>(z) + DerivativeStep), f0);
     g[0] = ForwardDifference(Eval(static_cast<long double>(x) + DerivativeStep, y, z), f0);
     g[1] = ForwardDifference(Eval(x, static_cast<long double>(y) + DerivativeStep, z), f0);
-    g[2] = ForwardDifference(Eval(x, y, static_cast<long double>(z) + DerivativeStep), f0);
 }

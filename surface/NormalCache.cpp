@@ -6,12 +6,6 @@ namespace {
 
 constexpr std::size_t FirstCapacity = 1024;
 
-void KeyOf(const TPoint3& vertex, std::uint64_t (&key)[3])
-{
-    for (int d = 0; d < 3; ++d)
-        key[d] = std::bit_cast<std::uint64_t>(vertex[d]);
-}
-
 std::size_t Hash(const std::uint64_t (&key)[3])
 {
     std::uint64_t h = key[0] * 0x9E3779B97F4A7C15ull;
@@ -36,60 +30,56 @@ TNormalCache::TNormalCache()
 void TNormalCache::NextSlab()
 {
     current_ = 1 - current_;
+    // Entries stamped with an earlier slab read as free: nothing is cleared.
     TTable& table = tables_[current_];
-    if (table.Count != 0) {
-        for (TEntry& entry : table.Entries)
-            entry.Used = false;
-        table.Count = 0;
-    }
+    ++table.Slab;
+    table.Count = 0;
 }
 
-const TNormalCache::TEntry* TNormalCache::Lookup(const TTable& table, const std::uint64_t (&key)[3])
+TNormalCache::TEntry& TNormalCache::Probe(TTable& table, const std::uint64_t (&key)[3], std::size_t hash)
 {
     const std::size_t mask = table.Entries.size() - 1;
-    for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
-        const TEntry& entry = table.Entries[slot];
-        if (!entry.Used)
-            return nullptr;
-        if (SameKey(entry.Key, key))
-            return &entry;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        TEntry& entry = table.Entries[slot];
+        if (entry.Slab != table.Slab || SameKey(entry.Key, key))
+            return entry;
     }
 }
 
-const double* TNormalCache::Find(const TPoint3& vertex) const
+void TNormalCache::Grow(TTable& table)
 {
-    std::uint64_t key[3];
-    KeyOf(vertex, key);
-    for (const int t : { current_, 1 - current_ })
-        if (const TEntry* entry = Lookup(tables_[t], key))
-            return entry->Normal;
-    return nullptr;
+    std::vector<TEntry> old(2 * table.Entries.size(), TEntry {});
+    old.swap(table.Entries);
+    for (const TEntry& entry : old)
+        if (entry.Slab == table.Slab)
+            Probe(table, entry.Key, Hash(entry.Key)) = entry;
 }
 
-void TNormalCache::Put(TTable& table, const std::uint64_t (&key)[3], const double (&normal)[3])
+TNormalCache::TNormal& TNormalCache::FindOrAdd(const TPoint3& vertex, bool& added)
 {
-    const std::size_t mask = table.Entries.size() - 1;
-    std::size_t slot = Hash(key) & mask;
-    while (table.Entries[slot].Used && !SameKey(table.Entries[slot].Key, key))
-        slot = (slot + 1) & mask;
-    TEntry& entry = table.Entries[slot];
-    if (!entry.Used)
-        ++table.Count;
-    entry = TEntry { { key[0], key[1], key[2] }, { normal[0], normal[1], normal[2] }, true };
-}
-
-void TNormalCache::Insert(const TPoint3& vertex, const double (&normal)[3])
-{
-    TTable& table = tables_[current_];
-    if (2 * (table.Count + 1) > table.Entries.size()) {
-        std::vector<TEntry> old(2 * table.Entries.size(), TEntry {});
-        old.swap(table.Entries);
-        table.Count = 0;
-        for (const TEntry& entry : old)
-            if (entry.Used)
-                Put(table, entry.Key, entry.Normal);
+    const std::uint64_t key[3] = { std::bit_cast<std::uint64_t>(vertex[0]), std::bit_cast<std::uint64_t>(vertex[1]),
+        std::bit_cast<std::uint64_t>(vertex[2]) };
+    const std::size_t hash = Hash(key);
+    TTable& current = tables_[current_];
+    TEntry* entry = &Probe(current, key, hash);
+    if (entry->Slab == current.Slab) {
+        added = false;
+        return entry->Normal;
     }
-    std::uint64_t key[3];
-    KeyOf(vertex, key);
-    Put(table, key, normal);
+    TTable& previous = tables_[1 - current_];
+    if (TEntry& before = Probe(previous, key, hash); before.Slab == previous.Slab) {
+        added = false;
+        return before.Normal;
+    }
+    if (2 * (current.Count + 1) > current.Entries.size()) {
+        Grow(current);
+        entry = &Probe(current, key, hash);
+    }
+    ++current.Count;
+    entry->Key[0] = key[0];
+    entry->Key[1] = key[1];
+    entry->Key[2] = key[2];
+    entry->Slab = current.Slab;
+    added = true;
+    return entry->Normal;
 }

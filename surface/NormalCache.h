@@ -1,6 +1,6 @@
 // The normals already made during an extraction, keyed by the exact bits of their vertex. A vertex
 // with the same three doubles gets the same normal from a formula that draws no random numbers, so
-// a hit stands in for six evaluations of F.
+// a hit stands in for four evaluations of F.
 //
 // A vertex lies on an edge of a cell, and the cells that share an edge lie in the same slab of
 // constant i or in two neighbouring ones, so only the normals of the current and the previous slab
@@ -15,29 +15,33 @@
 
 class TNormalCache {
 public:
+    using TNormal = double[3];
+
     TNormalCache();
 
     // Starts a new slab: the normals of the slab before the previous one are forgotten.
     void NextSlab();
 
-    // The normal stored for exactly this vertex, or null.
-    const double* Find(const TPoint3& vertex) const;
-
-    void Insert(const TPoint3& vertex, const double (&normal)[3]);
+    // The normal stored for exactly this vertex, with `added` false; or, when there is none, the
+    // room for it in the current slab, with `added` true, which the caller fills before the next
+    // call.
+    TNormal& FindOrAdd(const TPoint3& vertex, bool& added);
 
 private:
     struct TEntry {
         std::uint64_t Key[3];
-        double Normal[3];
-        bool Used;
+        TNormal Normal;
+        std::uint64_t Slab; // the table's Slab when the entry was made; older entries are free
     };
     struct TTable {
         std::vector<TEntry> Entries; // a power of two, at most half full
         std::size_t Count = 0;
+        std::uint64_t Slab = 1;
     };
 
-    static const TEntry* Lookup(const TTable& table, const std::uint64_t (&key)[3]);
-    static void Put(TTable& table, const std::uint64_t (&key)[3], const double (&normal)[3]);
+    // The entry of `key` in `table`, or the free one where it would go.
+    static TEntry& Probe(TTable& table, const std::uint64_t (&key)[3], std::size_t hash);
+    static void Grow(TTable& table);
 
     TTable tables_[2];
     int current_ = 0;

@@ -100,15 +100,15 @@ void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TExpress& exp
             crossing.Vertex = TSurfaceModel::InterpolateVertex({ cell.Corner[a][0], cell.Corner[a][1], cell.Corner[a][2] },
                                                 { cell.Corner[b][0], cell.Corner[b][1], cell.Corner[b][2] },
                                                 isoValue, cell.Value[a], cell.Value[b]);
-            if (const double* known = normals.Find(crossing.Vertex)) {
-                for (int d = 0; d < 3; ++d)
-                    crossing.Normal[d] = known[d];
-            } else {
+            bool added = false;
+            TNormalCache::TNormal& normal = normals.FindOrAdd(crossing.Vertex, added);
+            if (added) {
                 // What DerivX, DerivY, DerivZ and NormalizeVector give at the vertex.
-                express.Gradient(crossing.Vertex[0], crossing.Vertex[1], crossing.Vertex[2], crossing.Normal);
-                NormalizeVector(crossing.Normal[0], crossing.Normal[1], crossing.Normal[2]);
-                normals.Insert(crossing.Vertex, crossing.Normal);
+                express.Gradient(crossing.Vertex[0], crossing.Vertex[1], crossing.Vertex[2], normal);
+                NormalizeVector(normal[0], normal[1], normal[2]);
             }
+            for (int d = 0; d < 3; ++d)
+                crossing.Normal[d] = normal[d];
         }
 
         const std::int32_t(&row)[7] = TetraTriangles[caseIndex];
