@@ -1,7 +1,8 @@
-// The build by layers: the grid is never held. The layers of cells (one i each) are split into
-// consecutive blocks, one per thread; each block samples and extracts its layers in order into a
-// list of its own, and the lists are joined in the order of the blocks, which is the order of the
-// cells: the list is the one the grid paths make, byte for byte.
+// The build by layers: the grid is never held. The layers of cells (one i each) are cut into ranges
+// of consecutive layers, one for every two threads, and two threads work each range from its two
+// ends (TLayerQueue), each sampling and extracting its layers in turn into a list of its own. The
+// lists are joined in the order of the cells, the downward ones layer by layer in reverse: the list
+// is the one the grid paths make, byte for byte.
 #include "surface/SurfaceModel.h"
 
 #include "formula/Express.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -78,10 +80,17 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
         formulas.push_back(copy.get());
         copies.push_back(std::move(copy));
     }
+    // Range r goes to threads 2r (upward) and 2r + 1 (downward), with as many layers as threads.
+    const auto layerOfThread = [&](std::size_t t) {
+        return first + static_cast<std::int32_t>(static_cast<std::int64_t>(layers) * std::min(t, threads) / threads);
+    };
+    std::deque<TLayerQueue> ranges;
+    for (std::size_t t = 0; t < threads; t += 2)
+        ranges.emplace_back(layerOfThread(t), layerOfThread(t + 2));
     std::vector<TLayerBlock> blocks(threads);
     for (std::size_t b = 0; b < threads; ++b) {
-        blocks[b].First = first + static_cast<std::int32_t>(static_cast<std::int64_t>(layers) * b / threads);
-        blocks[b].End = first + static_cast<std::int32_t>(static_cast<std::int64_t>(layers) * (b + 1) / threads);
+        blocks[b].Range = &ranges[b / 2];
+        blocks[b].FromTop = b % 2 == 1;
     }
     LastBuildTimes.Compile += SecondsSince(start);
 
@@ -104,32 +113,54 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
     }
     const double runSeconds = SecondsSince(running);
 
-    // The blocks join in order as long as each is whole, so that after a failure the list is a
-    // beginning of the whole build's list: the blocks before the first unfinished one, then what
-    // that one had made. The first list with triangles becomes the build's, and the others' pages
-    // move in after it, into room made for them all at once.
+    // The lists join in the order of the cells as long as each range is whole, so that after a
+    // failure the list is a beginning of the whole build's list: the ranges before the first
+    // unfinished one, then what that one had made upward. The first list with triangles becomes the
+    // build's; the upward lists after it move their pages in after it, and the downward ones are
+    // copied in layer by layer, into room made for them all at once.
+    struct TPiece {
+        TLayerBlock* Block;
+        bool Whole;
+    };
+    std::vector<TPiece> pieces;
+    for (std::size_t b = 0; b < threads; b += 2) {
+        TLayerBlock* const down = b + 1 < threads ? &blocks[b + 1] : nullptr;
+        const bool whole = blocks[b].Finished && (down == nullptr || down->Finished);
+        pieces.push_back({ &blocks[b], whole });
+        if (!whole)
+            break;
+        if (down != nullptr)
+            pieces.push_back({ down, true });
+    }
     constexpr std::size_t most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     const Clock::time_point joining = Clock::now();
     try {
         std::size_t joined = 0;
-        for (const TLayerBlock& block : blocks) {
-            if (block.Triangles.size() > most - joined)
+        for (const TPiece& piece : pieces) {
+            if (piece.Block->Triangles.size() > most - joined)
                 break;
-            joined += block.Triangles.size();
-            if (!block.Finished)
-                break;
+            joined += piece.Block->Triangles.size();
         }
         bool roomMade = false;
-        for (TLayerBlock& block : blocks) {
+        for (const TPiece& piece : pieces) {
+            TLayerBlock& block = *piece.Block;
             if (block.Triangles.size() > most - Triangles.size())
                 throw EOutOfMemory();
-            Triangles.AppendMoving(block.Triangles);
-            if (!roomMade && !Triangles.empty()) {
-                Triangles.ReserveForParts(joined);
-                roomMade = true;
+            if (block.FromTop) {
+                if (!roomMade && !block.Triangles.empty()) {
+                    Triangles.ReserveForParts(joined);
+                    roomMade = true;
+                }
+                Triangles.AppendRunsInReverse(block.Triangles, block.LayerStarts);
+            } else {
+                Triangles.AppendMoving(block.Triangles);
+                if (!roomMade && !Triangles.empty()) {
+                    Triangles.ReserveForParts(joined);
+                    roomMade = true;
+                }
             }
             TriangleCount = static_cast<std::int32_t>(Triangles.size());
-            if (!block.Finished)
+            if (!piece.Whole)
                 break;
         }
     } catch (...) {

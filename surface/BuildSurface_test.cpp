@@ -389,7 +389,7 @@ TEST_F(BuildSurface, TriangleListThatCannotGrowKeepsItsTriangles)
         path.Apply(model);
         // Once half the triangles exist the machine has nothing left to give: the grid paths sample
         // in the first half of the build, the layers extract as they go. On several threads the
-        // blocks of layers run on regardless of the reports, so there the machine gives nothing
+        // other threads run on regardless of the reports, so there the machine gives nothing
         // from the first report on.
         const double half = path.HoldsGrid() ? 0.75 : path.Threads == 1 ? 0.5 : 0.0;
         model.Progress = [half](double fraction) {

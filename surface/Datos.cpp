@@ -90,6 +90,28 @@ void TTriangles::AppendMoving(TTriangles& part)
     part.size_ = 0;
 }
 
+void TTriangles::AppendRunsInReverse(TTriangles& part, const std::vector<std::size_t>& starts)
+{
+    if (part.empty()) {
+        part.Clear();
+        return;
+    }
+    TTriangle* next = Append(part.size_);
+    std::size_t end = part.size_;
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        std::memcpy(next, part.data() + *start, (end - *start) * sizeof(TTriangle));
+        next += end - *start;
+        end = *start;
+        // Whole huge pages past the run's start go back; the block never splits one.
+        const std::size_t kept = (end * sizeof(TTriangle) + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+        if (kept == 0)
+            part.block_.Reset();
+        else if (kept < part.block_.Bytes())
+            part.block_.Resize(kept);
+    }
+    part.Clear();
+}
+
 void TTriangles::ReserveForParts(std::size_t count)
 {
     // Each join puts a part at a huge-page boundary past the end of the list, rounded up to pages.

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A vertex or a normal: x, y, z.
 using TPoint3 = std::array<double, 3>;
@@ -64,9 +65,15 @@ public:
     // they were, when the kernel refuses.
     void AppendMoving(TTriangles& part);
 
-    // Address space for `count` triangles in all, joined from parts by AppendMoving, so that those
-    // joins need not grow the list: once pages are moved in, growing it means copying it. No
-    // memory is asked for: the parts bring their own.
+    // Appends the runs of triangles of `part` that begin at `starts` (ascending, the first at 0),
+    // the last run first, each run's triangles in their order, and leaves `part` empty. The part's
+    // pages go back as its runs are copied, so the two lists hold little more than their triangles
+    // together. Raises EOutOfMemory, with both lists as they were, when this one cannot grow.
+    void AppendRunsInReverse(TTriangles& part, const std::vector<std::size_t>& starts);
+
+    // Address space for `count` triangles in all, joined from parts by AppendMoving and
+    // AppendRunsInReverse, so that those joins need not grow the list: once pages are moved in,
+    // growing it means copying it. No memory is asked for: the parts bring their own.
     void ReserveForParts(std::size_t count);
 
 private:

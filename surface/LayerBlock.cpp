@@ -35,6 +35,20 @@ constexpr std::int32_t StopCheckCells = 4096;
 
 } // namespace
 
+TLayerQueue::TLayerQueue(std::int32_t first, std::int32_t end)
+    : bottom_(first), top_(end - 1)
+{
+}
+
+bool TLayerQueue::Take(bool fromTop, std::int32_t& layer)
+{
+    const std::lock_guard lock(mutex_);
+    if (bottom_ > top_)
+        return false;
+    layer = fromTop ? top_-- : bottom_++;
+    return true;
+}
+
 void TLayerBlock::Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TBlockControl& control,
     const std::function<void()>& tell)
 {
@@ -45,14 +59,18 @@ void TLayerBlock::Build(const TLayerGeometry& geometry, TExpress& express, doubl
     TLayerSampler sampler(lattice, express);
     TNormalCache normals;
 
-    for (std::int32_t i = First; i < End; ++i) {
+    std::int32_t i = 0;
+    while (Range->Take(FromTop, i)) {
+        if (FromTop)
+            LayerStarts.push_back(Triangles.size());
         const Clock::time_point start = Clock::now();
         if (!sampler.Sample(geometry.OriginX, i, geometry.StepX, control.Stop))
             return;
         const Clock::time_point sampled = Clock::now();
         SampleSeconds += Seconds(start, sampled);
 
-        // A vertex lies on the edges of this layer's cells or of the cells of the layer before.
+        // A vertex lies on the edges of this layer's cells or of the cells of the layer before, the
+        // one below or the one above.
         normals.NextSlab();
         const TLayerFaces faces = LayerFaces(geometry.OriginX, i, geometry.StepX);
         const double x[2] = { faces.Low, faces.High };

@@ -67,13 +67,17 @@ TLayerSampler::TLayerSampler(const TLayerLattice& lattice, TExpress& express)
 bool TLayerSampler::Sample(double originX, std::int32_t i, double stepX, const std::atomic<bool>& stop)
 {
     const TLayerFaces faces = LayerFaces(originX, i, stepX);
-    const bool takeOver = sampled_ >= 0 && sampled_ == i - 1 && faces.SharesFaceWithPrevious;
+    // Going up, the upper face of layer i - 1 may be this layer's lower one; going down, the lower
+    // face of layer i + 1 may be this layer's upper one.
+    const bool fromBelow = sampled_ >= 0 && sampled_ == i - 1 && faces.SharesFaceWithPrevious;
+    const bool fromAbove
+        = sampled_ >= 0 && sampled_ == i + 1 && LayerFaces(originX, i + 1, stepX).SharesFaceWithPrevious;
     sampled_ = -1;
-    if (takeOver)
+    if (fromBelow || fromAbove)
         std::swap(low_, high_);
-    else if (!SamplePlane(faces.Low, low_, stop))
+    if (!fromBelow && !SamplePlane(faces.Low, low_, stop))
         return false;
-    if (!SamplePlane(faces.High, high_, stop))
+    if (!fromAbove && !SamplePlane(faces.High, high_, stop))
         return false;
     sampled_ = i;
     return true;

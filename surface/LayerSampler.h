@@ -6,7 +6,8 @@
 // with the same bits, the lattice holds it once, and where a layer's lower face has the bits of the
 // upper face of the layer before, that plane of values is taken over instead of evaluated again:
 // the values are those that the cell-by-cell sampling gives, since F is evaluated at exactly the
-// same points. Only for formulas that draw no random numbers.
+// same points. The same holds going down, from a layer to the one below it. Only for formulas that
+// draw no random numbers.
 #pragma once
 
 #include "surface/CornerCoordinates.h"
@@ -51,7 +52,8 @@ public:
     TLayerSampler(const TLayerLattice& lattice, TExpress& express);
 
     // Samples layer i: afterwards Low() and High() hold F rounded to double at the points of its
-    // lower and upper face, row by row of Ys. Returns false, leaving the planes unfinished, as soon as
+    // lower and upper face, row by row of Ys. A face shared with the layer sampled last, the one
+    // below or the one above, is taken over. Returns false, leaving the planes unfinished, as soon as
     // `stop` is seen set.
     bool Sample(double originX, std::int32_t i, double stepX, const std::atomic<bool>& stop);
 
@@ -64,6 +66,6 @@ private:
     const TLayerLattice& lattice_;
     TExpress& express_;
     std::vector<double> low_, high_;
-    // The layer whose upper face `high_` holds; -1 for none.
+    // The layer whose faces `low_` and `high_` hold; -1 for none.
     std::int32_t sampled_ = -1;
 };

@@ -2,11 +2,14 @@
 // that evaluates F eight times per cell and six times per vertex: the reusing path with its whole
 // grid (which must be identical too), and the build by layers on 1, 2, 3 and 7 threads, which never
 // holds a grid. Bounds and steps are chosen so that neighbouring cells sometimes compute the same
-// corner with different last bits, and so that blocks of layers start on such seams.
+// corner with different last bits, and so that the threads' ranges of layers start on such seams.
 #include "surface/SurfaceTesting.h"
 
+#include "formula/Express.h"
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
+#include "surface/LayerBlock.h"
+#include "surface/LayerSampler.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,10 @@ const TCase Cases[] = {
     // values taken over from layer 57 would move its vertices.
     { "surface in the layer after an x seam",
       { "-1.5195", "-1.3948", "-1", "1", "-1", "1", "268", "2", "3", "x+1.4924+0.00002*y+0.00003*z" } },
+    // And layer 57 ends on it: going down, a plane of values taken over from layer 58 would move
+    // the vertices of layer 57.
+    { "surface in the layer before an x seam",
+      { "-1.5195", "-1.3948", "-1", "1", "-1", "1", "268", "2", "3", "x+1.4927+0.00002*y+0.00003*z" } },
     { "y seams with different last bits",
       { "-1", "1", "-1.0046", "-0.9991", "-1", "1", "2", "247", "2", "y+1.002+0.001*x+0.002*z" } },
     { "z seams with different last bits",
@@ -110,6 +117,41 @@ TEST(SurfacePaths, EveryPathGivesThePlainPathsTrianglesByteForByte)
         ExpectEveryPathGivesThePlainList(c.texts);
     }
     SetClockSource(nullptr);
+}
+
+// Which layers a thread takes from the bottom or the top of a range depends on the threads' pace,
+// so the paths above may never go down through a seam. Here one block takes every layer from the
+// top, on the calling thread, and its layers joined in reverse must give the list built upward.
+TEST(SurfacePaths, LayersTakenFromTheTopJoinIntoTheListBuiltUpward)
+{
+    for (const TCase& c : Cases) {
+        TSurfaceModel upward;
+        upward.Threads = 1;
+        upward.BuildSurface(c.texts);
+        const TGridLengths lengths = ExamineGridLengths(
+            std::stoi(c.texts.DensidadX), std::stoi(c.texts.DensidadY), std::stoi(c.texts.DensidadZ));
+        TExpress express;
+        express.SetExpression(c.texts.Func);
+        if (express.DrawsRandomNumbers() || lengths.CellCount() == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+
+        const TLayerLattice lattice(upward.OriginY, lengths.Y, upward.StepY, upward.OriginZ, lengths.Z, upward.StepZ);
+        TLayerQueue queue(0, lengths.X);
+        TLayerBlock block;
+        block.Range = &queue;
+        block.FromTop = true;
+        TBlockControl control;
+        block.Build({ upward.OriginX, upward.StepX, &lattice }, express, 0.0, control, {});
+        ASSERT_TRUE(block.Finished);
+        ASSERT_EQ(block.LayerStarts.size(), static_cast<std::size_t>(lengths.X));
+
+        TTriangles joined;
+        joined.AppendRunsInReverse(block.Triangles, block.LayerStarts);
+        EXPECT_TRUE(block.Triangles.empty());
+        ASSERT_EQ(joined.size(), upward.Triangles.size());
+        EXPECT_TRUE(SameTriangles(joined.data(), upward.Triangles.data(), joined.size())) << "triangle lists differ";
+    }
 }
 
 // The random cases above mean something only if the draws reach the triangles.

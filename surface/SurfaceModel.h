@@ -90,7 +90,8 @@ public:
     //
     // A build that fails or is abandoned while it extracts keeps a beginning of the list it would
     // have made: on the grid paths the triangles appended before; by layers, the triangles of the
-    // blocks of layers before the first one that did not finish, then what that one had made. No
+    // ranges of layers before the first one that did not finish, then what that one had made from
+    // its first layer upward. No
     // thread of the build runs on after it returns or raises.
     void BuildSurface(const TSurfaceTexts& texts);
 
