@@ -2,6 +2,7 @@
 
 #include "runtime/Fpu.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -15,6 +16,11 @@ namespace {
 
 // How often the calling thread tells the progress while the blocks run.
 constexpr std::chrono::milliseconds ReportInterval { 10 };
+
+// When block 0 is done the others are mostly at their last layers. The calling thread looks for
+// their end this long before it sleeps: on a busy or virtual machine a sleeping thread can take
+// milliseconds to be woken, longer than a small build's last layers.
+constexpr std::chrono::microseconds WatchBeforeSleeping { 2000 };
 
 // The x87 and SSE control words: extended precision and masked exceptions are per thread, and the
 // blocks must compute exactly as the calling thread does. Linux starts a thread with its creator's
@@ -38,7 +44,7 @@ void RunBlocks(std::size_t count, const TBlockWork& work, TBlockControl& control
     std::vector<std::exception_ptr> failures(count);
     std::mutex mutex;
     std::condition_variable finishing;
-    std::size_t finished = 1; // block 0, once this thread is back from it
+    std::atomic<std::size_t> finished = 1; // block 0, once this thread is back from it
     std::vector<std::thread> threads;
     threads.reserve(count);
     const std::function<void()> silent;
@@ -64,6 +70,9 @@ void RunBlocks(std::size_t count, const TBlockWork& work, TBlockControl& control
             failures[0] = std::current_exception();
             control.Stop.store(true);
         }
+        const auto watchUntil = std::chrono::steady_clock::now() + WatchBeforeSleeping;
+        while (finished.load() != count && std::chrono::steady_clock::now() < watchUntil)
+            _mm_pause();
         for (;;) {
             {
                 std::unique_lock lock(mutex);
