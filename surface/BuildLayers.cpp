@@ -84,12 +84,12 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
     const auto layerOfThread = [&](std::size_t t) {
         return first + static_cast<std::int32_t>(static_cast<std::int64_t>(layers) * std::min(t, threads) / threads);
     };
-    std::deque<TLayerQueue> ranges;
+    std::deque<TLayerQueue> queues;
     for (std::size_t t = 0; t < threads; t += 2)
-        ranges.emplace_back(layerOfThread(t), layerOfThread(t + 2));
+        queues.emplace_back(layerOfThread(t), layerOfThread(t + 2));
     std::vector<TLayerBlock> blocks(threads);
     for (std::size_t b = 0; b < threads; ++b) {
-        blocks[b].Range = &ranges[b / 2];
+        blocks[b].Queue = &queues[b / 2];
         blocks[b].FromTop = b % 2 == 1;
     }
     LastBuildTimes.Compile += SecondsSince(start);
@@ -142,22 +142,22 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
             joined += piece.Block->Triangles.size();
         }
         bool roomMade = false;
+        const auto makeRoom = [&] {
+            if (!roomMade)
+                Triangles.ReserveForParts(joined);
+            roomMade = true;
+        };
         for (const TPiece& piece : pieces) {
             TLayerBlock& block = *piece.Block;
             if (block.Triangles.size() > most - Triangles.size())
                 throw EOutOfMemory();
-            if (block.FromTop) {
-                if (!roomMade && !block.Triangles.empty()) {
-                    Triangles.ReserveForParts(joined);
-                    roomMade = true;
-                }
-                Triangles.AppendRunsInReverse(block.Triangles, block.LayerStarts);
-            } else {
+            if (!block.FromTop) {
                 Triangles.AppendMoving(block.Triangles);
-                if (!roomMade && !Triangles.empty()) {
-                    Triangles.ReserveForParts(joined);
-                    roomMade = true;
-                }
+                if (!Triangles.empty())
+                    makeRoom();
+            } else if (!block.Triangles.empty()) {
+                makeRoom();
+                Triangles.AppendRunsInReverse(block.Triangles, block.LayerStarts);
             }
             TriangleCount = static_cast<std::int32_t>(Triangles.size());
             if (!piece.Whole)

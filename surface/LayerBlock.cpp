@@ -60,7 +60,7 @@ void TLayerBlock::Build(const TLayerGeometry& geometry, TExpress& express, doubl
     TNormalCache normals;
 
     std::int32_t i = 0;
-    while (Range->Take(FromTop, i)) {
+    while (Queue->Take(FromTop, i)) {
         if (FromTop)
             LayerStarts.push_back(Triangles.size());
         const Clock::time_point start = Clock::now();

@@ -45,7 +45,7 @@ private:
 class alignas(64) TLayerBlock {
 public:
     // The range the block takes its layers from, and from which end.
-    TLayerQueue* Range = nullptr;
+    TLayerQueue* Queue = nullptr;
     bool FromTop = false;
     // The triangles of the block's layers: from the bottom, in the order of the whole build; from
     // the top, layer after layer downward, each layer's own triangles in the build's order.

@@ -139,7 +139,7 @@ TEST(SurfacePaths, LayersTakenFromTheTopJoinIntoTheListBuiltUpward)
         const TLayerLattice lattice(upward.OriginY, lengths.Y, upward.StepY, upward.OriginZ, lengths.Z, upward.StepZ);
         TLayerQueue queue(0, lengths.X);
         TLayerBlock block;
-        block.Range = &queue;
+        block.Queue = &queue;
         block.FromTop = true;
         TBlockControl control;
         block.Build({ upward.OriginX, upward.StepX, &lattice }, express, 0.0, control, {});
