@@ -99,6 +99,9 @@ void TTriangles::AppendRunsInReverse(TTriangles& part, const std::vector<std::si
     TTriangle* next = Append(part.size_);
     std::size_t end = part.size_;
     for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        // A run without triangles; the part may be given back already.
+        if (*start == end)
+            continue;
         std::memcpy(next, part.data() + *start, (end - *start) * sizeof(TTriangle));
         next += end - *start;
         end = *start;

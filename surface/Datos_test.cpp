@@ -254,6 +254,52 @@ TEST(Triangles, PartsJoinedByMovingTheirPagesKeepEveryTriangleInOrder)
     }
 }
 
+// The layers a thread builds downward join in reverse, run by run: every triangle once, in order,
+// whatever runs are empty, into a list with room made for them or without.
+TEST(Triangles, RunsJoinedInReverseKeepEveryTriangleInOrder)
+{
+    struct TJoin {
+        std::size_t before;           // triangles already in the list
+        std::vector<std::size_t> runs; // the runs' sizes in the list's order; the part holds them last first
+        bool reserved;
+    };
+    const TJoin joins[] = {
+        { 0, {}, false },
+        { 0, { 0, 0 }, true },
+        { 5, { 3 }, true },
+        { 0, { 4, 0, 7 }, false },
+        { 257, { 0, 0, 12, 0, 1 }, true },
+        { 100, { 20000, 1, 30000, 0 }, true }, // runs across huge pages, given back as they go
+        { 0, { 0, 15000, 0, 15000, 0 }, false },
+    };
+    for (const TJoin& join : joins) {
+        SCOPED_TRACE(testing::PrintToString(join.runs));
+        std::size_t total = join.before;
+        for (const std::size_t run : join.runs)
+            total += run;
+        TTriangles part;
+        std::vector<std::size_t> starts;
+        std::size_t end = total;
+        for (auto run = join.runs.rbegin(); run != join.runs.rend(); ++run) {
+            starts.push_back(part.size());
+            end -= *run;
+            if (*run > 0) {
+                TTriangle* added = part.Append(*run);
+                for (std::size_t n = 0; n < *run; ++n)
+                    Label(added[n], static_cast<double>(end + n + 1));
+            }
+        }
+        TTriangles list = Labelled(0, join.before);
+        if (join.reserved)
+            list.ReserveForParts(total);
+        list.AppendRunsInReverse(part, starts);
+        EXPECT_TRUE(part.empty());
+        EXPECT_EQ(part.data(), nullptr) << "the part holds nothing afterwards";
+        ASSERT_EQ(list.size(), total);
+        EXPECT_EQ(InOrder(list), total);
+    }
+}
+
 using TrianglesGuard = FixedMemory;
 
 TEST_F(TrianglesGuard, GrowthBeyondTheMachineRaisesAndKeepsTheList)
