@@ -5,18 +5,9 @@
 set -uo pipefail
 program=${1:?usage: EndToEnd_test.sh PROGRAM}
 work=$(mktemp -d)
-app=
-finish() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    rm -rf "$work"
-}
-trap finish EXIT
 source "$(dirname "$0")/../scripts/drive-window.sh"
 
-"$program" &
-app=$!
-wait_for_window
-sleep 0.5
+start_program "$program" || { echo "FAILED: the window did not appear"; exit 1; }
 find_panel || { echo "FAILED: the panel was not found"; exit 1; }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }

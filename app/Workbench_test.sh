@@ -6,12 +6,6 @@
 set -uo pipefail
 program=${1:?usage: Workbench_test.sh PROGRAM}
 work=$(mktemp -d)
-app=
-finish() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    rm -rf "$work"
-}
-trap finish EXIT
 source "$(dirname "$0")/../scripts/drive-window.sh"
 
 shots=0
@@ -43,10 +37,7 @@ width() {
         awk '{ n = $1 + 0; if ($0 !~ /#FFFFFF/) s += n } END { print s + 0 }'
 }
 
-"$program" &
-app=$!
-wait_for_window
-sleep 0.5
+start_program "$program" || { echo "FAILED: the window did not appear"; exit 1; }
 find_panel || { echo "FAILED: the panel was not found"; exit 1; }
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }

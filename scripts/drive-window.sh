@@ -1,8 +1,17 @@
 # Shared by the scripts that drive the real window on an X server (the tests, the run and the
-# screenshot scripts): finding the window and its form, screenshots and their pixels, and the tests'
-# checks. Source it after setting `work`, a scratch folder for the screenshots.
+# screenshot scripts): starting the program, finding the window and its form, screenshots and their
+# pixels, and the tests' checks. Source it after setting `work`, a scratch folder for the
+# screenshots, which goes when the script ends.
 
 title='Superficies implícitas'
+
+# The program's process once start_program has started it; it is stopped when the script ends.
+app=
+finish() {
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap finish EXIT
 
 # How many windows of the program are shown (a message box is one more).
 windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
@@ -16,6 +25,15 @@ wait_for_window() {
         sleep 0.1
     done
     return 1
+}
+
+# Starts the program, the command given, in the background, waits for its window and lets it
+# settle; returns 1 when no window appears.
+start_program() {
+    "$@" &
+    app=$!
+    wait_for_window || return 1
+    sleep 0.5
 }
 
 shot() { import -window root "$work/screen.png"; }

@@ -21,11 +21,7 @@ program=$1
 screenshot=$2
 work=$(mktemp -d)
 source "$3/drive-window.sh"
-"$program" 2>/dev/null &
-app=$!
-trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
-wait_for_window || { echo "run.sh: the window did not appear" >&2; exit 1; }
-sleep 0.5
+start_program "$program" 2>/dev/null || { echo "run.sh: the window did not appear" >&2; exit 1; }
 find_form || true
 top=$Y
 # "Activa" sits at (512, 384) in the form, 75 × 25 pixels.

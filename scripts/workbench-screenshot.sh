@@ -14,11 +14,7 @@ program=$1
 output=$2
 work=$(mktemp -d)
 source "$3/drive-window.sh"
-"$program" 2>/dev/null &
-app=$!
-trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
-wait_for_window || { echo "workbench-screenshot.sh: the window did not appear" >&2; exit 1; }
-sleep 0.5
+start_program "$program" 2>/dev/null || { echo "workbench-screenshot.sh: the window did not appear" >&2; exit 1; }
 find_form || true
 left=$X
 top=$Y
