@@ -325,7 +325,7 @@ void TForm1::btActivaClick()
         TBusyCursor busy;
         try {
             BuildSurface();
-        } catch (const EBuildCancelled&) {
+        } catch (const ECancelled&) {
             // Asked for: it ends as a failed build ends, without a box.
             return;
         }
@@ -352,21 +352,32 @@ void TForm1::BuildSurface()
     TSceneMesh narrowed;
     const auto start = std::chrono::steady_clock::now();
     // A failed build may have emptied the list too: the mesh follows the list either way.
-    const std::exception_ptr failure = Runner.Run(*this, texts, [&] {
-        try {
-            narrowed = NarrowTriangles(Triangles);
-        } catch (...) {
-            // A list that cannot be drawn would only hold memory, gigabytes of it: it goes too.
-            TriangleCount = 0;
-            Triangles.Clear();
+    const std::exception_ptr failure = Runner.RunBuild(QStringLiteral("Construyendo la superficie…"), *this, texts,
+        [&](const std::exception_ptr& built) {
+            // A cancelled build's triangles are part of a surface that nothing draws or writes, and a
+            // list that cannot be narrowed could not be drawn: either would only hold memory,
+            // gigabytes of it, and goes. Narrowing a cancelled build's part could take seconds.
+            const bool cancelled = IsCancel(built);
+            std::exception_ptr narrowing;
+            if (!cancelled) {
+                try {
+                    narrowed = NarrowTriangles(Triangles);
+                } catch (...) {
+                    narrowing = std::current_exception();
+                }
+            }
+            if (cancelled || narrowing) {
+                TriangleCount = 0;
+                Triangles.Clear();
+            }
+            // The build's and the narrowing's temporary blocks under the heap's trim threshold would
+            // stay with the idle window until the next build; they go back now, once per build.
             malloc_trim(0);
-            throw;
-        }
-        // The build's and the narrowing's temporary blocks under the heap's trim threshold would
-        // stay with the idle window until the next build; they go back now, once per build.
-        malloc_trim(0);
-    });
+            if (narrowing)
+                std::rethrow_exception(narrowing);
+        });
     Mesh = std::move(narrowed);
+    SurfaceIncomplete = failure && (IsCancel(failure) || TriangleCount > 0);
     if (OnBuildEnded)
         OnBuildEnded({ failure, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() });
     if (failure)

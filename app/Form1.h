@@ -3,8 +3,8 @@
 // work of a frame is the Qt-free unit Scene.h.
 #pragma once
 
-#include "app/BuildRunner.h"
 #include "app/GLPanel.h"
+#include "app/WorkRunner.h"
 #include "render/Scene.h"
 #include "surface/SurfaceModel.h"
 
@@ -103,10 +103,15 @@ public:
 
     // ---- What the workbench around the form adds (reached only through its menu, keys and wheel) ----
 
-    // The build of "Activa", run while events are still handled. While it runs, nothing else may
-    // touch the surface state: the form's own handlers ignore the mouse and "Activa" meanwhile.
-    TBuildRunner Runner;
+    // The build of "Activa", and the window's other long work (a saved picture), run while events
+    // are still handled. While either runs, nothing else may touch the surface state: the form's own
+    // handlers ignore the mouse and "Activa" meanwhile.
+    TWorkRunner Runner;
     bool Building() const { return Runner.Running(); }
+
+    // The last build did not end: it was cancelled (and what it had made is gone) or it failed with
+    // part of its triangles made. Such a surface is not exported or saved as a picture.
+    bool SurfaceIncomplete = false;
 
     // How the last build of "Activa" ended, told before its error (if any) goes to the error box.
     struct TBuildReport {

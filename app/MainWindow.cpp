@@ -46,6 +46,12 @@ QString EmptyBoxWarning(const TSurfaceModel& model)
     return {};
 }
 
+// What the status line says of a surface whose build did not end, and why such a surface is neither
+// exported nor saved as a picture.
+const QString IncompleteSurfaceNote = QStringLiteral("La superficie queda incompleta: no se exporta ni se guarda como imagen.");
+constexpr const char* IncompleteSurfaceRefusal
+    = "La superficie está incompleta: la última construcción no terminó. Pulsa «Activa» para construirla entera";
+
 } // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
@@ -75,13 +81,13 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     WireMenu();
     WireKeys();
     form_->OnBuildEnded = [this](const TForm1::TBuildReport& report) { BuildEnded(report); };
-    form_->Runner.OnStarted = [this] {
+    form_->Runner.OnStarted = [this](const QString& what) {
         SetBuilding(true);
-        status_->BuildStarted();
+        status_->WorkStarted(what);
     };
-    form_->Runner.OnProgress = [this](double fraction) { status_->BuildProgress(fraction); };
+    form_->Runner.OnProgress = [this](double fraction) { status_->WorkProgress(fraction); };
     form_->Runner.OnEnded = [this] {
-        status_->BuildEnded();
+        status_->WorkEnded();
         SetBuilding(false);
         if (paramsPending_)
             QTimer::singleShot(0, this, [this] { RebuildWithParams(); });
@@ -171,15 +177,17 @@ void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
     }
     try {
         std::rethrow_exception(report.Failure);
-    } catch (const EBuildCancelled&) {
-        status_->Say(QStringLiteral("Construcción cancelada: queda lo que deja una construcción fallida."));
+    } catch (const ECancelled&) {
+        // Nothing of it is kept or drawn.
+        status_->Say(QStringLiteral("Construcción cancelada. ") + IncompleteSurfaceNote);
     } catch (const EExpressError&) {
         // The build is over: reading the formula now is safe.
         const std::string hint = FormulaHint(form_->edFunc->text().toStdString(), DecimalSeparator());
         status_->Say(QStringLiteral("Fórmula no válida") + (hint.empty() ? QStringLiteral(".")
             : QStringLiteral(": ") + QString::fromStdString(hint)));
     } catch (const std::exception& error) {
-        status_->Say(MessageText(ErrorMessage(error)) + EmptyBoxWarning(*form_));
+        status_->Say(MessageText(ErrorMessage(error)) + EmptyBoxWarning(*form_)
+            + (form_->SurfaceIncomplete ? QStringLiteral(" — ") + IncompleteSurfaceNote : QString()));
     }
 }
 
@@ -212,6 +220,8 @@ void TMainWindow::ShowExample(int index)
 
 void TMainWindow::SavePictureTo(const QString& path, int scale)
 {
+    if (form_->SurfaceIncomplete)
+        throw Exception(IncompleteSurfaceRefusal);
     TSceneProjection projection = form_->Projection();
     projection.Width *= scale;
     projection.Height *= scale;
@@ -221,6 +231,8 @@ void TMainWindow::SavePictureTo(const QString& path, int scale)
 
 void TMainWindow::ExportMeshTo(const QString& path)
 {
+    if (form_->SurfaceIncomplete)
+        throw Exception(IncompleteSurfaceRefusal);
     const std::optional<TMeshFormat> format = MeshFormatOf(FilePath(path));
     if (!format || *format == TMeshFormat::Raw)
         throw Exception("El archivo debe acabar en .obj, .ply o .stl");

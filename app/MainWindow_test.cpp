@@ -31,6 +31,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <regex>
 
@@ -569,9 +570,8 @@ TEST_F(WorkbenchTest, ALongBuildShowsProgressKeepsTheWindowAnsweringAndCancelLea
     EXPECT_TRUE(window->Status()->Said().startsWith(QStringLiteral("Construcción cancelada")));
     EXPECT_FALSE(window->Status()->Progress()->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // As after a failed build: no frame, the previous picture stays, and no grid is held. The build
-    // extracts as it samples, so the list keeps the triangles made before the cancel (a beginning of
-    // the whole list, as after running out of memory); they are not drawn.
+    // As after a failed build: no frame, the previous picture stays, and no grid is held. The part
+    // of the surface made before the cancel is not kept (see the next test).
     EXPECT_EQ(Grab(), before);
     EXPECT_EQ(form->Triangles.size(), static_cast<std::size_t>(form->TriangleCount));
     EXPECT_TRUE(form->Grid.empty());
@@ -581,6 +581,62 @@ TEST_F(WorkbenchTest, ALongBuildShowsProgressKeepsTheWindowAnsweringAndCancelLea
     EXPECT_TRUE(ShownErrors().isEmpty());
     EXPECT_GT(form->TriangleCount, 1000);
     EXPECT_TRUE(Near(Pixel(Cx, Cy), { 255, 255, 255 }, 4));
+}
+
+// A build cancelled part way leaves none of its part of the surface: it is not drawn, and "Exportar
+// malla" and "Guardar imagen" refuse with the reason, writing nothing, until a build completes. The
+// part is not narrowed for drawing either, which could take seconds after the cancel.
+TEST_F(WorkbenchTest, ACancelledBuildLeavesAnIncompleteSurfaceThatIsNeitherExportedNorSaved)
+{
+    Activa();
+    ASSERT_GT(form->TriangleCount, 1000);
+    Densities("400");
+    // Cancelled once a fifth of the build is done, when thousands of triangles exist.
+    const auto told = form->Runner.OnProgress;
+    form->Runner.OnProgress = [&](double fraction) {
+        told(fraction);
+        if (fraction > 0.2)
+            form->Runner.Cancel();
+    };
+    Activa();
+    form->Runner.OnProgress = told;
+    EXPECT_TRUE(ShownErrors().isEmpty());
+    EXPECT_EQ(window->Status()->Said(),
+        QStringLiteral("Construcción cancelada. La superficie queda incompleta: no se exporta ni se guarda como imagen."));
+    EXPECT_EQ(form->TriangleCount, 0);
+    EXPECT_TRUE(form->Triangles.empty());
+    EXPECT_EQ(form->SceneMesh().TriangleCount(), 0u);
+    form->panelPpalMouseDown(TMouseButton::Left, 100, 100);
+    form->panelPpalMouseMove(101, 100);
+    form->panelPpalMouseUp(TMouseButton::Left, 101, 100);
+    EXPECT_EQ(Count(Grab(), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }), 0) << "nothing of it is drawn";
+
+    const std::string refusal = "La superficie está incompleta: la última construcción no terminó. Pulsa «Activa» "
+                                "para construirla entera";
+    struct Case { const char* name; std::function<void(const QString&)> write; };
+    const Case cases[] = {
+        { "part.stl", [&](const QString& path) { window->ExportMeshTo(path); } },
+        { "part.png", [&](const QString& path) { window->SavePictureTo(path, 1); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromStdString((folder / c.name).string());
+        try {
+            c.write(path);
+            ADD_FAILURE() << "written";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), refusal);
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / c.name));
+    }
+
+    // A build that completes makes a whole surface again.
+    Densities("50");
+    Activa();
+    EXPECT_FALSE(window->Status()->Said().contains(QStringLiteral("incompleta")));
+    const QString path = QString::fromStdString((folder / "whole.stl").string());
+    window->ExportMeshTo(path);
+    EXPECT_TRUE(std::filesystem::exists(folder / "whole.stl"));
 }
 
 } // namespace
