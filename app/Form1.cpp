@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/ScopedFlag.h"
 #include "formula/Parsglb.h"
 #include "render/StartupView.h"
 #include "render/ViewFit.h"
@@ -150,12 +151,12 @@ void TForm1::CreateControls()
     };
     panelPpal->OnMouseMove = [this](int x, int y) {
         if (!Building())
-            panelPpalMouseMove(x, y);
+            HandleMerged(panelPpal->ReportingQueuedEvent(), [&] { panelPpalMouseMove(x, y); });
     };
     panelPpal->OnMouseUp = [this](TMouseButton button, int x, int y) { panelPpalMouseUp(button, x, y); };
     panelPpal->OnWheel = [this](int notches) {
         if (!Building())
-            panelPpalMouseWheel(notches);
+            HandleMerged(panelPpal->ReportingQueuedEvent(), [&] { panelPpalMouseWheel(notches); });
     };
 
     btActiva = new QPushButton(QStringLiteral("Activa"), this);
@@ -246,10 +247,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
         }
         return;
     }
-    if (PanelFills)
-        SetPanelFillsForm(true); // the panel follows the form and draws
-    else
-        FormResize();
+    HandleResize();
 }
 
 void TForm1::HandlePendingResize()
@@ -259,10 +257,37 @@ void TForm1::HandlePendingResize()
         return;
     }
     ResizePending = false;
-    if (PanelFills)
-        SetPanelFillsForm(true);
-    else
-        FormResize();
+    HandleResize();
+}
+
+void TForm1::HandleResize()
+{
+    // A resize follows the window's geometry, most often one of a train of them while the window's
+    // edge is dragged: its frame waits for the rest of the train.
+    HandleMerged(true, [this] {
+        if (PanelFills)
+            SetPanelFillsForm(true); // the panel follows the form and draws
+        else
+            FormResize();
+    });
+}
+
+void TForm1::HandleMerged(bool merge, const std::function<void()>& handle)
+{
+    const TScopedFlag merging(MergeFrames, MergeFrames || merge);
+    handle();
+}
+
+void TForm1::DrawPendingFrame()
+{
+    if (!FramePending)
+        return;
+    if (Building()) {
+        // The state is the worker's; the frame comes once it is over, unless the work draws first.
+        QTimer::singleShot(50, this, [this] { DrawPendingFrame(); });
+        return;
+    }
+    DrawScene();
 }
 
 void TForm1::FormCreate()
@@ -492,10 +517,20 @@ TSceneFrame TForm1::Frame() const
 
 void TForm1::DrawScene()
 {
+    if (MergeFrames) {
+        // Posted behind the events that the window system has queued so far, which are all handled
+        // before it: the frame then shows the view that the last of them left.
+        if (!FramePending)
+            QMetaObject::invokeMethod(this, [this] { DrawPendingFrame(); }, Qt::QueuedConnection);
+        FramePending = true;
+        return;
+    }
+    FramePending = false;
     // Without a context (its set-up failed) a frame draws nothing.
     if (!panelPpal->isValid())
         return;
     panelPpal->makeCurrent();
     DrawFrame(Frame(), Mesh, CurrentColour);
     panelPpal->update();
+    ++FrameCount;
 }

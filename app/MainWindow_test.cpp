@@ -498,6 +498,77 @@ TEST_F(WorkbenchTest, TheWheelZoomsAsARightDragDoesOneFrameANotch)
     }
 }
 
+// Events that pile up in the window system's queue, as they do when a frame takes longer to draw
+// than the wheel takes to turn a notch, draw one frame between them, of the view the last one
+// leaves; one at a time, each draws its own. xdotool hands the X server real notches and drags while
+// this thread is busy, so that they wait in the queue together; the resizes are a train of them
+// made by code while the panel covers the window.
+TEST_F(WorkbenchTest, EventsThatPileUpDrawOneFrameOfTheLastView)
+{
+    Activa();
+    const QPoint at = form->panelPpal->mapToGlobal(QPoint(Cx, Cy));
+    const std::string x = std::to_string(at.x()), y = std::to_string(at.y());
+    const auto xdotool = [](const std::vector<std::string>& arguments) {
+        const TRun run = RunProgram("xdotool", arguments);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+    };
+    xdotool({ "mousemove", x, y });
+    QTest::qWait(100);
+
+    // One notch at a time: a frame each, as the handler draws it.
+    for (int notch = 1; notch <= 3; ++notch) {
+        SCOPED_TRACE(notch);
+        const std::uint64_t frames = form->FramesDrawn();
+        xdotool({ "click", "4" });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->FramesDrawn() > frames; }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(form->FramesDrawn(), frames + 1);
+        EXPECT_NEAR(form->Distance, 4 - notch / 3.0, 1e-12) << "as a right drag, a pixel each";
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare, pileUp;
+        std::function<bool()> lastView;
+    };
+    const double distance = form->Distance;
+    const Case cases[] = {
+        { "twelve notches of the wheel", [] {}, [&] { xdotool({ "click", "--repeat", "12", "--delay", "1", "4" }); },
+            [&] { return std::abs(form->Distance - (distance - 4)) < 1e-12; } },
+        { "a left drag of twelve moves, 3 pixels each", [] {}, [&] {
+             std::vector<std::string> drag { "mousedown", "1" };
+             for (int step = 1; step <= 12; ++step)
+                 drag.insert(drag.end(), { "mousemove", std::to_string(at.x() + 3 * step), y });
+             drag.insert(drag.end(), { "mouseup", "1" });
+             xdotool(drag);
+         },
+            [&] { return form->AngleY == 18 && form->AngleX == 0; } },
+        { "eight resizes of the window with the panel over it", [&] { window->Actions().FullPanel->trigger(); }, [&] {
+             const std::string id = std::to_string(window->winId());
+             std::vector<std::string> resizes;
+             for (int step = 1; step <= 8; ++step)
+                 resizes.insert(resizes.end(), { "windowsize", id, std::to_string(800 + 10 * step), std::to_string(600 + 5 * step) });
+             xdotool(resizes);
+         },
+            [&] { return form->panelPpal->size() == form->size() && form->size().width() == 880; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        QTest::qWait(100);
+        const std::uint64_t frames = form->FramesDrawn();
+        c.pileUp();
+        ASSERT_TRUE(QTest::qWaitFor(c.lastView, 5000));
+        QTest::qWait(200);
+        EXPECT_EQ(form->FramesDrawn(), frames + 1);
+    }
+    // The last frame shows the last view: the one a frame drawn now shows.
+    const QImage merged = Grab();
+    form->DrawScene();
+    EXPECT_EQ(Grab(), merged);
+    EXPECT_TRUE(ShownErrors().isEmpty());
+}
+
 // --- the status line ---
 
 TEST_F(WorkbenchTest, StatusLineTellsTrianglesAndTimeOrTheLikelyCause)
