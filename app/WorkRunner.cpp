@@ -32,12 +32,6 @@ bool IsCancel(const std::exception_ptr& failure)
     }
 }
 
-void TWorkRunner::RaiseIfCancelled() const
-{
-    if (cancelled_)
-        throw ECancelled();
-}
-
 std::exception_ptr TWorkRunner::Run(const QString& what, const std::function<void(const TReport& report)>& work)
 {
     running_ = true;
@@ -47,7 +41,8 @@ std::exception_ptr TWorkRunner::Run(const QString& what, const std::function<voi
 
     auto mailbox = std::make_shared<TProgressMailbox>();
     const TReport report = [this, mailbox](double fraction) {
-        RaiseIfCancelled();
+        if (cancelled_)
+            throw ECancelled();
         mailbox->Fraction = fraction;
         if (!mailbox->Posted.exchange(true))
             QMetaObject::invokeMethod(&receiver_, [this, mailbox] {
@@ -84,15 +79,11 @@ std::exception_ptr TWorkRunner::Run(const QString& what, const std::function<voi
 std::exception_ptr TWorkRunner::RunBuild(const QString& what, TSurfaceModel& model, const TSurfaceTexts& texts,
     const std::function<void(const std::exception_ptr& built)>& after)
 {
-    const std::function<void(double)> ownProgress = model.Progress;
+    const std::function<void(double)> ownPoll = model.Poll;
     const std::exception_ptr failure = Run(what, [&](const TReport& report) {
-        model.Progress = [&](double fraction) {
-            report(fraction);
-            if (ownProgress)
-                ownProgress(fraction);
-        };
-        // Heard between two reports as well: the next 1/256 of a long build can be seconds away.
-        model.Poll = [this] { RaiseIfCancelled(); };
+        // Told at every row: the next 1/256 of a long build, when Progress is told, can be seconds
+        // away. The model's own Progress is left as it is.
+        model.Poll = report;
         std::exception_ptr built;
         try {
             model.BuildSurface(texts);
@@ -108,7 +99,6 @@ std::exception_ptr TWorkRunner::RunBuild(const QString& what, TSurfaceModel& mod
         if (built)
             std::rethrow_exception(built);
     });
-    model.Progress = ownProgress;
-    model.Poll = nullptr;
+    model.Poll = ownPoll;
     return failure;
 }

@@ -40,9 +40,9 @@ public:
     // Runs work(report) on a worker and returns the exception it raised, if any.
     std::exception_ptr Run(const QString& what, const std::function<void(const TReport& report)>& work);
 
-    // A surface build: model.BuildSurface(texts), told its progress through the model's Progress
-    // (whose own callback is still called, on the worker, as BuildSurface calls it) and cancelled
-    // through its Poll, then
+    // A surface build: model.BuildSurface(texts), its progress told and its cancel heard through
+    // the model's Poll, taken over for the build (its Progress is still called, on the worker, as
+    // BuildSurface calls it), then
     // after(the build's failure or null), on the worker too. Returns the exception the build raised,
     // or else the one `after` raised, if any.
     std::exception_ptr RunBuild(const QString& what, TSurfaceModel& model, const TSurfaceTexts& texts,
@@ -53,8 +53,6 @@ public:
     bool Running() const { return running_; }
 
 private:
-    void RaiseIfCancelled() const;
-
     bool running_ = false;
     std::atomic<bool> cancelled_ { false };
     QObject receiver_; // lives on the user-interface thread: queued calls land there

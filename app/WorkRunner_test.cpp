@@ -68,9 +68,10 @@ TEST_F(WorkRunner, BuildsOnAWorkerAndReportsOnTheCallingThread)
     ASSERT_FALSE(reporters.empty());
     for (const std::thread::id reporter : reporters)
         EXPECT_EQ(reporter, caller);
-    // The model's own callback and `after` run on the worker, and the callback is the model's again.
+    // The model's own callback and `after` run on the worker; the model's callbacks are its own again.
     EXPECT_NE(progressThread, caller);
     EXPECT_EQ(afterThread, progressThread);
+    EXPECT_FALSE(model.Poll);
     ASSERT_TRUE(model.Progress);
     model.Progress(0.5);
     EXPECT_EQ(progressThread, caller);

@@ -132,7 +132,11 @@ std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int w
 
 void WritePngFile(TOutputFile& file, const std::vector<std::uint8_t>& rgba, int width, int height)
 {
-    const std::vector<std::uint8_t> png = EncodePng(rgba, width, height);
+    WritePngBytes(file, EncodePng(rgba, width, height));
+}
+
+void WritePngBytes(TOutputFile& file, const std::vector<std::uint8_t>& png)
+{
     file.Stream().write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     file.Commit();
 }

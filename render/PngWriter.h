@@ -47,3 +47,5 @@ std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int w
 // The caller opens the file, before a long build when there is one, so that a path that takes no file
 // is told at once.
 void WritePngFile(TOutputFile& file, const std::vector<std::uint8_t>& rgba, int width, int height);
+// An encoded file's bytes written to `file`, which is then committed.
+void WritePngBytes(TOutputFile& file, const std::vector<std::uint8_t>& png);
