@@ -33,12 +33,15 @@
 
 namespace {
 
-std::unique_ptr<TMainWindow> ShownWindow()
+// The window, shown; none, with the benchmark skipped, when it is not exposed.
+std::unique_ptr<TMainWindow> ShownWindow(benchmark::State& state)
 {
     auto window = std::make_unique<TMainWindow>();
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        state.SkipWithError("the window was not exposed");
         return nullptr;
+    }
     return window;
 }
 
@@ -52,11 +55,9 @@ void SetDensities(TForm1* form, const char* density)
 // densities 50, narrowing, drawing and glFinish.
 void BM_ParameterChangeRebuildsAndDraws(benchmark::State& state)
 {
-    auto window = ShownWindow();
-    if (!window) {
-        state.SkipWithError("the window was not exposed");
+    auto window = ShownWindow(state);
+    if (!window)
         return;
-    }
     TForm1* form = window->Form();
     form->edFunc->setText(QStringLiteral("x^2+y^2+z^2-a"));
     SetDensities(form, "50");
@@ -77,11 +78,9 @@ BENCHMARK(BM_ParameterChangeRebuildsAndDraws)->Unit(benchmark::kMillisecond)->Us
 // sphere is built at densities 200 (with its narrowing and frame, most of a second).
 void BM_EventLoopWaitDuringABuild(benchmark::State& state)
 {
-    auto window = ShownWindow();
-    if (!window) {
-        state.SkipWithError("the window was not exposed");
+    auto window = ShownWindow(state);
+    if (!window)
         return;
-    }
     TForm1* form = window->Form();
     SetDensities(form, "200");
     double longest = 0;
@@ -106,16 +105,18 @@ BENCHMARK(BM_EventLoopWaitDuringABuild)->Unit(benchmark::kMillisecond)->UseRealT
 
 // A panel over a window of 3000 × 1950, as on a projector, showing the start-up sphere at densities
 // 300: 2.5 million triangles.
-std::unique_ptr<TMainWindow> ProjectorWindow()
+std::unique_ptr<TMainWindow> ProjectorWindow(benchmark::State& state)
 {
-    auto window = ShownWindow();
+    auto window = ShownWindow(state);
     if (!window)
         return nullptr;
     window->Actions().FullPanel->trigger();
     window->resize(3000, 1950);
     TForm1* form = window->Form();
-    if (!QTest::qWaitFor([&] { return form->panelPpal->width() >= 2990; }, 5000))
+    if (!QTest::qWaitFor([&] { return form->panelPpal->width() >= 2990; }, 5000)) {
+        state.SkipWithError("the panel did not take the window's size");
         return nullptr;
+    }
     SetDensities(form, "300");
     form->btActivaClick();
     QTest::qWait(200);
@@ -138,11 +139,9 @@ void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // of them while the window is busy. From the first notch until the view of the last is drawn.
 void BM_WheelBurstOnAProjector(benchmark::State& state)
 {
-    auto window = ProjectorWindow();
-    if (!window) {
-        state.SkipWithError("the window was not exposed");
+    auto window = ProjectorWindow(state);
+    if (!window)
         return;
-    }
     TForm1* form = window->Form();
     const QPoint at = form->panelPpal->mapToGlobal(QPoint(700, 500));
     for (auto _ : state) {
@@ -172,11 +171,9 @@ BENCHMARK(BM_WheelBurstOnAProjector)->Unit(benchmark::kMillisecond)->UseManualTi
 // above what it held before (peak_growth_mb).
 void BM_SavePictureFourTimesAProjector(benchmark::State& state)
 {
-    auto window = ProjectorWindow();
-    if (!window) {
-        state.SkipWithError("the window was not exposed");
+    auto window = ProjectorWindow(state);
+    if (!window)
         return;
-    }
     const QString path = QDir::temp().filePath(QStringLiteral("superficies-bench-picture.png"));
     double longest = 0, growth = 0;
     for (auto _ : state) {
@@ -212,11 +209,9 @@ BENCHMARK(BM_SavePictureFourTimesAProjector)->Unit(benchmark::kMillisecond)->Use
 void CancelOrClose(benchmark::State& state, bool close)
 {
     for (auto _ : state) {
-        auto window = ShownWindow();
-        if (!window) {
-            state.SkipWithError("the window was not exposed");
+        auto window = ShownWindow(state);
+        if (!window)
             return;
-        }
         TForm1* form = window->Form();
         SetDensities(form, "400");
         QElapsedTimer sinceAsked;
