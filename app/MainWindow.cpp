@@ -24,8 +24,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QStandardItemModel>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include <algorithm>
@@ -181,15 +181,18 @@ void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
     } catch (const ECancelled&) {
         // Nothing of it is kept or drawn.
         status_->Say(QStringLiteral("Construcción cancelada. ") + IncompleteSurfaceNote);
+        return;
     } catch (const EExpressError&) {
         // The build is over: reading the formula now is safe.
         const std::string hint = FormulaHint(form_->edFunc->text().toStdString(), DecimalSeparator());
         status_->Say(QStringLiteral("Fórmula no válida") + (hint.empty() ? QStringLiteral(".")
             : QStringLiteral(": ") + QString::fromStdString(hint)));
     } catch (const std::exception& error) {
-        status_->Say(MessageText(ErrorMessage(error)) + EmptyBoxWarning(*form_)
-            + (form_->SurfaceIncomplete ? QStringLiteral(" — ") + IncompleteSurfaceNote : QString()));
+        status_->Say(MessageText(ErrorMessage(error)) + EmptyBoxWarning(*form_));
     }
+    // A build that failed part way keeps the triangles it made.
+    if (form_->SurfaceIncomplete)
+        status_->Say(status_->Said() + QStringLiteral(" — ") + IncompleteSurfaceNote);
 }
 
 void TMainWindow::ParamsChanged()
