@@ -834,59 +834,84 @@ TEST_F(WorkbenchTest, ALongBuildShowsProgressKeepsTheWindowAnsweringAndCancelLea
     EXPECT_TRUE(Near(Pixel(Cx, Cy), { 255, 255, 255 }, 4));
 }
 
-// A build cancelled part way leaves none of its part of the surface: it is not drawn, and "Exportar
-// malla" and "Guardar imagen" refuse with the reason, writing nothing, until a build completes. The
-// part is not narrowed for drawing either, which could take seconds after the cancel.
-TEST_F(WorkbenchTest, ACancelledBuildLeavesAnIncompleteSurfaceThatIsNeitherExportedNorSaved)
+// A build that does not end leaves an incomplete surface: cancelled, none of its part is kept or
+// drawn (narrowing the part for drawing could take seconds after the cancel); failed part way (here
+// out of memory), it keeps the triangles made, as a failed build does, and they are drawn. Either
+// way the status line says so, and "Exportar malla" and "Guardar imagen" refuse with the reason,
+// writing nothing, until a build completes.
+TEST_F(WorkbenchTest, ABuildThatDoesNotEndLeavesAnIncompleteSurfaceThatIsNeitherExportedNorSaved)
 {
-    Activa();
-    ASSERT_GT(form->TriangleCount, 1000);
-    Densities("400");
-    // Cancelled once a fifth of the build is done, when thousands of triangles exist.
-    const auto told = form->Runner.OnProgress;
-    form->Runner.OnProgress = [&](double fraction) {
-        told(fraction);
-        if (fraction > 0.2)
-            form->Runner.Cancel();
+    struct Case {
+        const char* what;
+        std::function<void()> endPartWay;
+        QString status;
+        bool kept;
     };
-    Activa();
-    form->Runner.OnProgress = told;
-    EXPECT_TRUE(ShownErrors().isEmpty());
-    EXPECT_EQ(window->Status()->Said(),
-        QStringLiteral("Construcción cancelada. La superficie queda incompleta: no se exporta ni se guarda como imagen."));
-    EXPECT_EQ(form->TriangleCount, 0);
-    EXPECT_TRUE(form->Triangles.empty());
-    EXPECT_EQ(form->SceneMesh().TriangleCount(), 0u);
-    form->panelPpalMouseDown(TMouseButton::Left, 100, 100);
-    form->panelPpalMouseMove(101, 100);
-    form->panelPpalMouseUp(TMouseButton::Left, 101, 100);
-    EXPECT_EQ(Count(Grab(), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }), 0) << "nothing of it is drawn";
-
+    const auto told = form->Runner.OnProgress;
+    const Case cases[] = {
+        { "cancelled", [&] {
+             // Once a fifth of the build is done, when thousands of triangles exist.
+             form->Runner.OnProgress = [&](double fraction) {
+                 told(fraction);
+                 if (fraction > 0.2)
+                     form->Runner.Cancel();
+             };
+         },
+            QStringLiteral("Construcción cancelada. La superficie queda incompleta: no se exporta ni se guarda como imagen."),
+            false },
+        { "out of memory half way", [&] {
+             form->Progress = [](double fraction) {
+                 if (fraction > 0.5)
+                     throw EOutOfMemory();
+             };
+         },
+            QStringLiteral("Out of memory — La superficie queda incompleta: no se exporta ni se guarda como imagen."),
+            true },
+    };
     const std::string refusal = "La superficie está incompleta: la última construcción no terminó. Pulsa «Activa» "
                                 "para construirla entera";
-    struct Case { const char* name; std::function<void(const QString&)> write; };
-    const Case cases[] = {
-        { "part.stl", [&](const QString& path) { window->ExportMeshTo(path); } },
-        { "part.png", [&](const QString& path) { window->SavePictureTo(path, 1); } },
-    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = QString::fromStdString((folder / c.name).string());
-        try {
-            c.write(path);
-            ADD_FAILURE() << "written";
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), refusal);
+        SCOPED_TRACE(c.what);
+        Densities("50");
+        Activa();
+        ASSERT_GT(form->TriangleCount, 1000);
+        Densities("300");
+        c.endPartWay();
+        ShownErrors().clear();
+        Activa();
+        form->Runner.OnProgress = told;
+        form->Progress = nullptr;
+        EXPECT_EQ(ShownErrors().size(), c.kept ? 1 : 0);
+        EXPECT_EQ(window->Status()->Said(), c.status);
+        EXPECT_EQ(form->TriangleCount > 0, c.kept);
+        EXPECT_EQ(form->SceneMesh().TriangleCount(), static_cast<std::size_t>(form->TriangleCount));
+        form->panelPpalMouseDown(TMouseButton::Left, 100, 100);
+        form->panelPpalMouseMove(101, 100);
+        form->panelPpalMouseUp(TMouseButton::Left, 101, 100);
+        EXPECT_EQ(Count(Grab(), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }) > 0, c.kept);
+
+        struct Writer { const char* name; std::function<void(const QString&)> write; };
+        const Writer writers[] = {
+            { "part.stl", [&](const QString& path) { window->ExportMeshTo(path); } },
+            { "part.png", [&](const QString& path) { window->SavePictureTo(path, 1); } },
+        };
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(w.name);
+            try {
+                w.write(QString::fromStdString((folder / w.name).string()));
+                ADD_FAILURE() << "written";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Message(), refusal);
+            }
+            EXPECT_FALSE(std::filesystem::exists(folder / w.name));
         }
-        EXPECT_FALSE(std::filesystem::exists(folder / c.name));
     }
 
     // A build that completes makes a whole surface again.
     Densities("50");
     Activa();
     EXPECT_FALSE(window->Status()->Said().contains(QStringLiteral("incompleta")));
-    const QString path = QString::fromStdString((folder / "whole.stl").string());
-    window->ExportMeshTo(path);
+    window->ExportMeshTo(QString::fromStdString((folder / "whole.stl").string()));
     EXPECT_TRUE(std::filesystem::exists(folder / "whole.stl"));
 }
 
