@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/ScopedFlag.h"
 #include "formula/Parsglb.h"
 #include "render/StartupView.h"
 #include "render/ViewFit.h"
@@ -150,12 +151,12 @@ void TForm1::CreateControls()
     };
     panelPpal->OnMouseMove = [this](int x, int y) {
         if (!Building())
-            panelPpalMouseMove(x, y);
+            HandleMerged(panelPpal->ReportingQueuedEvent(), [&] { panelPpalMouseMove(x, y); });
     };
     panelPpal->OnMouseUp = [this](TMouseButton button, int x, int y) { panelPpalMouseUp(button, x, y); };
     panelPpal->OnWheel = [this](int notches) {
         if (!Building())
-            panelPpalMouseWheel(notches);
+            HandleMerged(panelPpal->ReportingQueuedEvent(), [&] { panelPpalMouseWheel(notches); });
     };
 
     btActiva = new QPushButton(QStringLiteral("Activa"), this);
@@ -246,10 +247,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
         }
         return;
     }
-    if (PanelFills)
-        SetPanelFillsForm(true); // the panel follows the form and draws
-    else
-        FormResize();
+    HandleResize();
 }
 
 void TForm1::HandlePendingResize()
@@ -259,10 +257,37 @@ void TForm1::HandlePendingResize()
         return;
     }
     ResizePending = false;
-    if (PanelFills)
-        SetPanelFillsForm(true);
-    else
-        FormResize();
+    HandleResize();
+}
+
+void TForm1::HandleResize()
+{
+    // A resize follows the window's geometry, most often one of a train of them while the window's
+    // edge is dragged: its frame waits for the rest of the train.
+    HandleMerged(true, [this] {
+        if (PanelFills)
+            SetPanelFillsForm(true); // the panel follows the form and draws
+        else
+            FormResize();
+    });
+}
+
+void TForm1::HandleMerged(bool merge, const std::function<void()>& handle)
+{
+    const TScopedFlag merging(MergeFrames, MergeFrames || merge);
+    handle();
+}
+
+void TForm1::DrawPendingFrame()
+{
+    if (!FramePending)
+        return;
+    if (Building()) {
+        // The state is the worker's; the frame comes once it is over, unless the work draws first.
+        QTimer::singleShot(50, this, [this] { DrawPendingFrame(); });
+        return;
+    }
+    DrawScene();
 }
 
 void TForm1::FormCreate()
@@ -325,7 +350,7 @@ void TForm1::btActivaClick()
         TBusyCursor busy;
         try {
             BuildSurface();
-        } catch (const EBuildCancelled&) {
+        } catch (const ECancelled&) {
             // Asked for: it ends as a failed build ends, without a box.
             return;
         }
@@ -352,21 +377,32 @@ void TForm1::BuildSurface()
     TSceneMesh narrowed;
     const auto start = std::chrono::steady_clock::now();
     // A failed build may have emptied the list too: the mesh follows the list either way.
-    const std::exception_ptr failure = Runner.Run(*this, texts, [&] {
-        try {
-            narrowed = NarrowTriangles(Triangles);
-        } catch (...) {
-            // A list that cannot be drawn would only hold memory, gigabytes of it: it goes too.
-            TriangleCount = 0;
-            Triangles.Clear();
+    const std::exception_ptr failure = Runner.RunBuild(QStringLiteral("Construyendo la superficie…"), *this, texts,
+        [&](const std::exception_ptr& built) {
+            // A cancelled build's triangles are part of a surface that nothing draws or writes, and a
+            // list that cannot be narrowed could not be drawn: either would only hold memory,
+            // gigabytes of it, and goes. Narrowing a cancelled build's part could take seconds.
+            const bool cancelled = IsCancel(built);
+            std::exception_ptr narrowing;
+            if (!cancelled) {
+                try {
+                    narrowed = NarrowTriangles(Triangles);
+                } catch (...) {
+                    narrowing = std::current_exception();
+                }
+            }
+            if (cancelled || narrowing) {
+                TriangleCount = 0;
+                Triangles.Clear();
+            }
+            // The build's and the narrowing's temporary blocks under the heap's trim threshold would
+            // stay with the idle window until the next build; they go back now, once per build.
             malloc_trim(0);
-            throw;
-        }
-        // The build's and the narrowing's temporary blocks under the heap's trim threshold would
-        // stay with the idle window until the next build; they go back now, once per build.
-        malloc_trim(0);
-    });
+            if (narrowing)
+                std::rethrow_exception(narrowing);
+        });
     Mesh = std::move(narrowed);
+    SurfaceIncomplete = failure && (IsCancel(failure) || TriangleCount > 0);
     if (OnBuildEnded)
         OnBuildEnded({ failure, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() });
     if (failure)
@@ -491,10 +527,20 @@ TSceneFrame TForm1::Frame() const
 
 void TForm1::DrawScene()
 {
+    if (MergeFrames) {
+        // Posted behind the events that the window system has queued so far, which are all handled
+        // before it: the frame then shows the view that the last of them left.
+        if (!FramePending)
+            QMetaObject::invokeMethod(this, [this] { DrawPendingFrame(); }, Qt::QueuedConnection);
+        FramePending = true;
+        return;
+    }
+    FramePending = false;
     // Without a context (its set-up failed) a frame draws nothing.
     if (!panelPpal->isValid())
         return;
     panelPpal->makeCurrent();
     DrawFrame(Frame(), Mesh, CurrentColour);
     panelPpal->update();
+    ++FrameCount;
 }

@@ -3,8 +3,8 @@
 // work of a frame is the Qt-free unit Scene.h.
 #pragma once
 
-#include "app/BuildRunner.h"
 #include "app/GLPanel.h"
+#include "app/WorkRunner.h"
 #include "render/Scene.h"
 #include "surface/SurfaceModel.h"
 
@@ -95,18 +95,28 @@ public:
     void panelPpalMouseMove(int X, int Y);
     void panelPpalMouseUp(TMouseButton Button, int X, int Y);
 
-    // Draws one frame from the fields and the check boxes and shows it.
+    // Draws one frame from the fields and the check boxes and shows it. Asked for while an event
+    // from the window system's queue is handled (a move, a notch of the wheel, a resize), the frame
+    // is drawn once the events queued behind that one are handled too: a pile of them draws one
+    // frame, of the last view, and an event that comes alone still draws its one frame.
     void DrawScene();
+    // The frames drawn on the panel so far.
+    std::uint64_t FramesDrawn() const { return FrameCount; }
     // Gathers the texts of the edits and rebuilds the surface, on a worker thread while the window
     // keeps answering (Runner); the panel's mesh follows the new triangle list.
     void BuildSurface();
 
     // ---- What the workbench around the form adds (reached only through its menu, keys and wheel) ----
 
-    // The build of "Activa", run while events are still handled. While it runs, nothing else may
-    // touch the surface state: the form's own handlers ignore the mouse and "Activa" meanwhile.
-    TBuildRunner Runner;
+    // The build of "Activa", and the window's other long work (a saved picture), run while events
+    // are still handled. While either runs, nothing else may touch the surface state: the form's own
+    // handlers ignore the mouse and "Activa" meanwhile.
+    TWorkRunner Runner;
     bool Building() const { return Runner.Running(); }
+
+    // The last build did not end: it was cancelled (and what it had made is gone) or it failed with
+    // part of its triangles made. Such a surface is not exported or saved as a picture.
+    bool SurfaceIncomplete = false;
 
     // How the last build of "Activa" ended, told before its error (if any) goes to the error box.
     struct TBuildReport {
@@ -150,12 +160,21 @@ private:
     void ApplyProjection();
     // A resize that came during a build, handled once it has ended.
     void HandlePendingResize();
+    // The handling of a resize: FormResize, or the panel following the form.
+    void HandleResize();
+    // Runs `handle` with the frames it asks for merged when `merge` (see DrawScene).
+    void HandleMerged(bool merge, const std::function<void()>& handle);
+    // Draws the frame that merged requests left, once no build or other work holds the state.
+    void DrawPendingFrame();
 
     TSceneMesh Mesh;            // Triangles narrowed to floats, once per build
     TSceneColour CurrentColour; // the current colour the context keeps between frames
     bool Created = false;       // FormCreate has run (on the first show)
     bool PanelFills = false;    // SetPanelFillsForm(true) is in force
     bool ResizePending = false; // a resize came during a build
+    bool MergeFrames = false;   // frames asked for now wait for the queued events (HandleMerged)
+    bool FramePending = false;  // a merged frame is still to be drawn
+    std::uint64_t FrameCount = 0;
     std::unique_ptr<TGLPanel> DetachedPanel; // the panel, where no OpenGL keeps it out of the form
 };
 

@@ -1,5 +1,7 @@
 #include "app/GLPanel.h"
 
+#include "app/ScopedFlag.h"
+
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
@@ -60,6 +62,7 @@ void TGLPanel::mousePressEvent(QMouseEvent* event)
 void TGLPanel::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    const TScopedFlag scope(reportingQueued_, event->spontaneous());
     if (OnMouseMove)
         OnMouseMove(at.x(), at.y());
 }
@@ -77,6 +80,7 @@ void TGLPanel::wheelEvent(QWheelEvent* event)
     wheelEighths_ += event->angleDelta().y();
     const int notches = wheelEighths_ / 120;
     wheelEighths_ -= notches * 120;
+    const TScopedFlag scope(reportingQueued_, event->spontaneous());
     if (notches != 0 && OnWheel)
         OnWheel(notches);
     event->accept();

@@ -34,6 +34,10 @@ public:
     // The state of the panel's context after makeCurrent(), for CheckContext.
     TContextFacts ContextFacts() const;
 
+    // While OnMouseMove or OnWheel runs: whether its event came from the window system's queue, where
+    // more may wait behind it, rather than sent by code that expects it handled when the call returns.
+    bool ReportingQueuedEvent() const { return reportingQueued_; }
+
 protected:
     void paintGL() override {}
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,4 +48,5 @@ protected:
 private:
     QWidget* host_ = nullptr; // the form, when the panel stays out of it
     int wheelEighths_ = 0;    // a part turn of the wheel not yet reported
+    bool reportingQueued_ = false;
 };

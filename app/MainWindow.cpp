@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,6 +47,12 @@ QString EmptyBoxWarning(const TSurfaceModel& model)
             return QStringLiteral(" — Aviso: la caja está vacía, los límites de %1 son iguales.").arg(QLatin1String(axis.Axis));
     return {};
 }
+
+// What the status line says of a surface whose build did not end, and why such a surface is neither
+// exported nor saved as a picture.
+const QString IncompleteSurfaceNote = QStringLiteral("La superficie queda incompleta: no se exporta ni se guarda como imagen.");
+constexpr const char* IncompleteSurfaceRefusal
+    = "La superficie está incompleta: la última construcción no terminó. Pulsa «Activa» para construirla entera";
 
 } // namespace
 
@@ -76,13 +83,13 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     WireMenu();
     WireKeys();
     form_->OnBuildEnded = [this](const TForm1::TBuildReport& report) { BuildEnded(report); };
-    form_->Runner.OnStarted = [this] {
+    form_->Runner.OnStarted = [this](const QString& what) {
         SetBuilding(true);
-        status_->BuildStarted();
+        status_->WorkStarted(what);
     };
-    form_->Runner.OnProgress = [this](double fraction) { status_->BuildProgress(fraction); };
+    form_->Runner.OnProgress = [this](double fraction) { status_->WorkProgress(fraction); };
     form_->Runner.OnEnded = [this] {
-        status_->BuildEnded();
+        status_->WorkEnded();
         SetBuilding(false);
         if (paramsPending_)
             QTimer::singleShot(0, this, [this] { RebuildWithParams(); });
@@ -175,8 +182,10 @@ void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
     }
     try {
         std::rethrow_exception(report.Failure);
-    } catch (const EBuildCancelled&) {
-        status_->Say(QStringLiteral("Construcción cancelada: queda lo que deja una construcción fallida."));
+    } catch (const ECancelled&) {
+        // Nothing of it is kept or drawn.
+        status_->Say(QStringLiteral("Construcción cancelada. ") + IncompleteSurfaceNote);
+        return;
     } catch (const EExpressError&) {
         // The build is over: reading the formula now is safe.
         const std::string hint = FormulaHint(form_->edFunc->text().toStdString(), DecimalSeparator());
@@ -185,6 +194,9 @@ void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
     } catch (const std::exception& error) {
         status_->Say(ErrorText(error) + EmptyBoxWarning(*form_));
     }
+    // A build that failed part way keeps the triangles it made.
+    if (form_->SurfaceIncomplete)
+        status_->Say(status_->Said() + QStringLiteral(" — ") + IncompleteSurfaceNote);
 }
 
 void TMainWindow::ParamsChanged()
@@ -235,15 +247,40 @@ void TMainWindow::ShowExample(int index)
 
 void TMainWindow::SavePictureTo(const QString& path, int scale)
 {
+    if (form_->SurfaceIncomplete)
+        throw Exception(IncompleteSurfaceRefusal);
+    const std::optional<TPictureFormat> format = PictureFormatOf(FilePath(path));
+    if (!format)
+        throw Exception(NoPictureFormatMessage(FilePath(path)));
     TSceneProjection projection = form_->Projection();
     projection.Width *= scale;
     projection.Height *= scale;
-    SavePicture(FilePath(path), projection, form_->Frame(), form_->SceneMesh(), form_->SceneColour());
+    if (const auto refusal = RefusePicture(projection.Width, projection.Height, *format))
+        throw Exception(refusal->Message);
+    // Opened first: a path that takes no file is told before the drawing.
+    TOutputFile file(FilePath(path));
+    const TPictureSaver saver;
+    const TSceneFrame frame = form_->Frame();
+    const TSceneColour colour = form_->SceneColour();
+    // Drawn and written on a worker, as a build runs, with the same progress and "Cancelar"; the mesh
+    // stays as it is meanwhile, since nothing that changes it may run.
+    const std::exception_ptr failure = form_->Runner.Run(QStringLiteral("Guardando la imagen…"),
+        [&](const TWorkRunner::TReport& report) {
+            saver.Save(file, *format, projection, frame, form_->SceneMesh(), colour, report);
+        });
+    if (IsCancel(failure)) {
+        status_->Say(QStringLiteral("Imagen cancelada: no se ha escrito ningún archivo."));
+        return;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     status_->Say(QStringLiteral("Imagen guardada en ") + path);
 }
 
 void TMainWindow::ExportMeshTo(const QString& path)
 {
+    if (form_->SurfaceIncomplete)
+        throw Exception(IncompleteSurfaceRefusal);
     const std::optional<TMeshFormat> format = MeshFormatOf(FilePath(path));
     if (!format || *format == TMeshFormat::Raw)
         throw Exception("El archivo debe acabar en .obj, .ply o .stl");
@@ -256,18 +293,43 @@ void TMainWindow::AskPicture()
 {
     if (!form_->HasContext())
         throw Exception("Sin contexto OpenGL no hay imagen que guardar");
-    QFileDialog dialog(this, QStringLiteral("Guardar imagen"), QString(), QStringLiteral("Imagen PNG (*.png)"));
+    const QStringList filters { QStringLiteral("Imagen PNG (*.png)"), QStringLiteral("Imagen JPEG (*.jpg *.jpeg)") };
+    const QStringList suffixes { QStringLiteral("png"), QStringLiteral("jpg") };
+    QFileDialog dialog(this, QStringLiteral("Guardar imagen"), QString(), filters.join(QStringLiteral(";;")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.setDefaultSuffix(suffixes[0]);
     dialog.selectFile(QStringLiteral("superficie.png"));
-    // The size, below the file name: the panel's or a multiple of it.
+    // The size, below the file name: the panel's or a multiple of it. A size that cannot be made now
+    // in the chosen format is shown with the reason and cannot be chosen.
     QComboBox* size = new QComboBox(&dialog);
     size->setObjectName(QStringLiteral("cbTamano"));
     const QSize panel = form_->panelPpal->size();
     for (int scale = 1; scale <= 4; ++scale)
-        size->addItem(QStringLiteral("%1 × %2%3").arg(panel.width() * scale).arg(panel.height() * scale)
-                .arg(scale == 1 ? QStringLiteral(" (el panel)") : QString()), scale);
+        size->addItem(QString(), scale);
+    const auto offerSizes = [size, panel](TPictureFormat format) {
+        auto* items = qobject_cast<QStandardItemModel*>(size->model());
+        for (int i = 0; i < size->count(); ++i) {
+            const int width = panel.width() * (i + 1), height = panel.height() * (i + 1);
+            const auto refusal = RefusePicture(width, height, format);
+            QString text = QStringLiteral("%1 × %2").arg(width).arg(height);
+            if (i == 0)
+                text += QStringLiteral(" (el panel)");
+            if (refusal)
+                text += QStringLiteral(" — ") + QString::fromStdString(refusal->Why);
+            size->setItemText(i, text);
+            items->item(i)->setEnabled(!refusal);
+            items->item(i)->setToolTip(refusal ? QString::fromStdString(refusal->Message) : QString());
+        }
+        if (!items->item(size->currentIndex())->isEnabled())
+            size->setCurrentIndex(0);
+    };
+    offerSizes(TPictureFormat::Png);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const qsizetype chosen = std::max<qsizetype>(filters.indexOf(filter), 0);
+        dialog.setDefaultSuffix(suffixes[chosen]);
+        offerSizes(chosen == 0 ? TPictureFormat::Png : TPictureFormat::Jpeg);
+    });
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Tamaño:"), &dialog), row, 0);
@@ -275,6 +337,8 @@ void TMainWindow::AskPicture()
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    // The name's extension decides the format (one the window does not write is refused with the
+    // list of those it does); a name without one got the chosen type's.
     SavePictureTo(dialog.selectedFiles().constFirst(), size->currentData().toInt());
 }
 

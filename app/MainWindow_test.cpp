@@ -14,12 +14,15 @@
 #include "runtime/Fpu.h"
 #include "document/Gallery.h"
 #include "document/WindowState.h"
+#include "runtime/Memory.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
@@ -28,11 +31,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <regex>
 
@@ -230,6 +236,181 @@ TEST_F(WorkbenchTest, SavedPictureTwiceTheSizeShowsTheSameSceneLarger)
         }
     EXPECT_NEAR(last - first + 1, 2 * small, 4);
     EXPECT_TRUE(IsBlue(large.pixel(2 * Cx + 160, 2 * Cy)));
+}
+
+// The picture is drawn and written off the window's thread, as a build runs: the event loop goes on
+// meanwhile (a timer of no interval fires), the status line tells what runs, the menu items that read
+// the surface wait, and "Cancelar" (here at the first tile drawn) leaves no file.
+TEST_F(WorkbenchTest, SavingAPictureKeepsTheWindowAnsweringAndCanBeCancelled)
+{
+    Densities("120");
+    Activa();
+    ASSERT_GT(form->TriangleCount, 100000);
+    int ticks = 0;
+    bool toldAndWaiting = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        toldAndWaiting |= form->Building() && window->Status()->Said() == QStringLiteral("Guardando la imagen…")
+            && !window->Actions().SaveImage->isEnabled() && !window->Actions().ExportMesh->isEnabled();
+    });
+    ticker.start(0);
+    const QString saved = QString::fromStdString((folder / "four.png").string());
+    window->SavePictureTo(saved, 4);
+    ticker.stop();
+    EXPECT_GT(ticks, 0) << "the event loop ran while the picture was drawn and written";
+    EXPECT_TRUE(toldAndWaiting);
+    EXPECT_EQ(QImage(saved).size(), QSize(4 * PanelWidth, 4 * PanelHeight));
+    EXPECT_TRUE(window->Status()->Said().startsWith(QStringLiteral("Imagen guardada")));
+    EXPECT_TRUE(window->Actions().SaveImage->isEnabled());
+
+    // Twenty times the panel is drawn in many tiles; "Cancelar" stops it at the next one.
+    const auto told = form->Runner.OnProgress;
+    form->Runner.OnProgress = [&](double fraction) {
+        told(fraction);
+        form->Runner.Cancel();
+    };
+    window->SavePictureTo(QString::fromStdString((folder / "twenty.png").string()), 20);
+    form->Runner.OnProgress = told;
+    EXPECT_EQ(window->Status()->Said(), QStringLiteral("Imagen cancelada: no se ha escrito ningún archivo."));
+    EXPECT_EQ(folder.Files(), std::vector<std::string> { "four.png" }) << "nor a temporary one left";
+    EXPECT_FALSE(form->Building());
+    EXPECT_TRUE(ShownErrors().isEmpty());
+}
+
+// Any size is made by tiles: four times a panel over a window 4200 pixels wide is 16800 pixels wide,
+// beyond the 16384 of the largest framebuffer the software rasteriser makes, and is drawn as three
+// columns of two strips. The sphere comes out whole, round and centred across the seam of the
+// strips, and the x axis runs on unbroken across the seam of the columns. A size that needs more
+// memory than the machine has now is refused with the reason, in the dialog and when saved.
+TEST_F(WorkbenchTest, AnySizeIsMadeByTilesAndASizeBeyondTheMemoryIsRefusedPlainly)
+{
+    window->Actions().FullPanel->trigger();
+    window->resize(4200, 320);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->panelPpal->width() == 4200; }, 3000));
+    form->chEdges->setChecked(true);
+    Activa();
+    const QString path = QString::fromStdString((folder / "wide.png").string());
+    window->SavePictureTo(path, 4);
+    ASSERT_TRUE(ShownErrors().isEmpty()) << ShownErrors().join('\n').toStdString();
+    const QImage wide = QImage(path).convertToFormat(QImage::Format_RGB32);
+    const QSize size = 4 * form->panelPpal->size();
+    ASSERT_EQ(wide.size(), size);
+    // The projection keeps the panel's proportions: the unit sphere at distance 4 spans 3/sqrt(15) of
+    // the height, either way, and every pixel between its rims is drawn. Measured 20 pixels off the
+    // centre, clear of the axes and the highlight.
+    const double diameter = 3 / std::sqrt(15.0) * size.height();
+    const int cy = size.height() / 2, cx = size.width() / 2;
+    const auto drawn = [&](int x, int y) { return (wide.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF; };
+    int first = -1, last = -1, top = -1, bottom = -1, drawnAcross = 0, drawnDown = 0;
+    for (int x = 0; x < size.width(); ++x)
+        if (drawn(x, cy + 20)) {
+            first = first < 0 ? x : first;
+            last = x;
+            ++drawnAcross;
+        }
+    for (int y = 0; y < size.height(); ++y)
+        if (drawn(cx + 20, y)) {
+            top = top < 0 ? y : top;
+            bottom = y;
+            ++drawnDown;
+        }
+    EXPECT_NEAR(last - first + 1, diameter, 4);
+    EXPECT_NEAR(bottom - top + 1, diameter, 4);
+    EXPECT_NEAR((first + last) / 2.0, cx, 2);
+    EXPECT_NEAR((top + bottom) / 2.0, cy, 2);
+    EXPECT_EQ(drawnAcross, last - first + 1);
+    EXPECT_EQ(drawnDown, bottom - top + 1);
+    EXPECT_TRUE(IsBlue(wide.pixel(first + 40, cy + 20)));
+    int brokenAxis = 0;
+    for (int x = last + 10; x < size.width(); ++x) {
+        bool red = false;
+        for (int y = cy - 1; y <= cy + 1; ++y)
+            red |= (wide.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        brokenAxis += !red;
+    }
+    EXPECT_EQ(brokenAxis, 0);
+    window->Actions().FullPanel->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->panelPpal->width() == PanelWidth; }, 3000));
+
+    // 20 MB: the panel and twice it can be made, three and four times it cannot (a picture takes up
+    // to about 15 bytes a pixel as a PNG).
+    SetAvailableMemoryForTesting(20 << 20);
+    QStringList offered;
+    std::vector<bool> enabled;
+    QTimer::singleShot(300, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QComboBox* sizes = dialog != nullptr ? dialog->findChild<QComboBox*>(QStringLiteral("cbTamano")) : nullptr;
+        if (sizes != nullptr) {
+            auto* items = qobject_cast<QStandardItemModel*>(sizes->model());
+            for (int i = 0; i < sizes->count(); ++i) {
+                offered << sizes->itemText(i);
+                enabled.push_back(items->item(i)->isEnabled());
+            }
+        }
+        if (dialog != nullptr)
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    window->Actions().SaveImage->trigger();
+    EXPECT_EQ(offered, QStringList({ "489 × 409 (el panel)", "978 × 818", "1467 × 1227 — no cabe en la memoria",
+        "1956 × 1636 — no cabe en la memoria" }));
+    EXPECT_EQ(enabled, (std::vector<bool> { true, true, false, false }));
+    try {
+        window->SavePictureTo(QString::fromStdString((folder / "large.png").string()), 4);
+        ADD_FAILURE() << "saved";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(std::regex_match(error.Message(),
+            std::regex("La imagen de 1956 × 1636 píxeles necesita [0-9]+ MB de memoria y ahora solo hay 20 MB libres")))
+            << error.Message();
+    }
+    SetAvailableMemoryForTesting(std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(folder / "large.png"));
+}
+
+// The name's extension decides the format: PNG or JPEG, in any case; any other is refused with the
+// formats the window writes, and nothing is written.
+TEST_F(WorkbenchTest, APictureIsWrittenInTheFormatItsNameAsksFor)
+{
+    Activa();
+    const QImage panel = Grab();
+    struct Case { const char* name; const char* signature; };
+    const Case cases[] = {
+        { "frame.png", "\x89PNG" }, { "frame.PNG", "\x89PNG" }, { "frame.jpg", "\xFF\xD8\xFF" }, { "frame.JPEG", "\xFF\xD8\xFF" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = folder / c.name;
+        window->SavePictureTo(QString::fromStdString(path.string()), 1);
+        EXPECT_EQ(ReadFile(path).substr(0, std::strlen(c.signature)), c.signature);
+        const QImage saved = QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(saved.size(), panel.size());
+        // JPEG loses a little: on average a step or two a channel, never a whole colour away.
+        long long difference = 0;
+        int far = 0;
+        for (int y = 0; y < panel.height(); ++y)
+            for (int x = 0; x < panel.width(); ++x) {
+                const QRgb p = panel.pixel(x, y), q = saved.pixel(x, y);
+                const int d = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+                difference += d;
+                far += d > 96;
+            }
+        const bool png = c.signature[0] == '\x89';
+        EXPECT_EQ(difference == 0, png);
+        EXPECT_LT(static_cast<double>(difference) / (panel.width() * panel.height() * 3), 2.0);
+        EXPECT_LT(far, panel.width() * panel.height() / 1000);
+    }
+    for (const char* name : { "frame.bmp", "frame", "frame.png.txt" }) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        try {
+            window->SavePictureTo(QString::fromStdString(path), 1);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), "«" + path + "» no acaba en .png, .jpg ni .jpeg; los formatos de imagen que se "
+                "guardan son PNG (.png) y JPEG (.jpg, .jpeg)");
+        }
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 TEST_F(WorkbenchTest, ExportedMeshHasTheCompanionsCountsForAssimpAndAdmesh)
@@ -539,6 +720,77 @@ TEST_F(WorkbenchTest, TheWheelZoomsAsARightDragDoesOneFrameANotch)
     }
 }
 
+// Events that pile up in the window system's queue, as they do when a frame takes longer to draw
+// than the wheel takes to turn a notch, draw one frame between them, of the view the last one
+// leaves; one at a time, each draws its own. xdotool hands the X server real notches and drags while
+// this thread is busy, so that they wait in the queue together; the resizes are a train of them
+// made by code while the panel covers the window.
+TEST_F(WorkbenchTest, EventsThatPileUpDrawOneFrameOfTheLastView)
+{
+    Activa();
+    const QPoint at = form->panelPpal->mapToGlobal(QPoint(Cx, Cy));
+    const std::string x = std::to_string(at.x()), y = std::to_string(at.y());
+    const auto xdotool = [](const std::vector<std::string>& arguments) {
+        const TRun run = RunProgram("xdotool", arguments);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+    };
+    xdotool({ "mousemove", x, y });
+    QTest::qWait(100);
+
+    // One notch at a time: a frame each, as the handler draws it.
+    for (int notch = 1; notch <= 3; ++notch) {
+        SCOPED_TRACE(notch);
+        const std::uint64_t frames = form->FramesDrawn();
+        xdotool({ "click", "4" });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->FramesDrawn() > frames; }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(form->FramesDrawn(), frames + 1);
+        EXPECT_NEAR(form->Distance, 4 - notch / 3.0, 1e-12) << "as a right drag, a pixel each";
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare, pileUp;
+        std::function<bool()> lastView;
+    };
+    const double distance = form->Distance;
+    const Case cases[] = {
+        { "twelve notches of the wheel", [] {}, [&] { xdotool({ "click", "--repeat", "12", "--delay", "1", "4" }); },
+            [&] { return std::abs(form->Distance - (distance - 4)) < 1e-12; } },
+        { "a left drag of twelve moves, 3 pixels each", [] {}, [&] {
+             std::vector<std::string> drag { "mousedown", "1" };
+             for (int step = 1; step <= 12; ++step)
+                 drag.insert(drag.end(), { "mousemove", std::to_string(at.x() + 3 * step), y });
+             drag.insert(drag.end(), { "mouseup", "1" });
+             xdotool(drag);
+         },
+            [&] { return form->AngleY == 18 && form->AngleX == 0; } },
+        { "eight resizes of the window with the panel over it", [&] { window->Actions().FullPanel->trigger(); }, [&] {
+             const std::string id = std::to_string(window->winId());
+             std::vector<std::string> resizes;
+             for (int step = 1; step <= 8; ++step)
+                 resizes.insert(resizes.end(), { "windowsize", id, std::to_string(800 + 10 * step), std::to_string(600 + 5 * step) });
+             xdotool(resizes);
+         },
+            [&] { return form->panelPpal->size() == form->size() && form->size().width() == 880; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        QTest::qWait(100);
+        const std::uint64_t frames = form->FramesDrawn();
+        c.pileUp();
+        ASSERT_TRUE(QTest::qWaitFor(c.lastView, 5000));
+        QTest::qWait(200);
+        EXPECT_EQ(form->FramesDrawn(), frames + 1);
+    }
+    // The last frame shows the last view: the one a frame drawn now shows.
+    const QImage merged = Grab();
+    form->DrawScene();
+    EXPECT_EQ(Grab(), merged);
+    EXPECT_TRUE(ShownErrors().isEmpty());
+}
+
 // --- the status line ---
 
 TEST_F(WorkbenchTest, StatusLineTellsTrianglesAndTimeOrTheLikelyCause)
@@ -621,9 +873,8 @@ TEST_F(WorkbenchTest, ALongBuildShowsProgressKeepsTheWindowAnsweringAndCancelLea
     EXPECT_TRUE(window->Status()->Said().startsWith(QStringLiteral("Construcción cancelada")));
     EXPECT_FALSE(window->Status()->Progress()->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // As after a failed build: no frame, the previous picture stays, and no grid is held. The build
-    // extracts as it samples, so the list keeps the triangles made before the cancel (a beginning of
-    // the whole list, as after running out of memory); they are not drawn.
+    // As after a failed build: no frame, the previous picture stays, and no grid is held. The part
+    // of the surface made before the cancel is not kept (see the next test).
     EXPECT_EQ(Grab(), before);
     EXPECT_EQ(form->Triangles.size(), static_cast<std::size_t>(form->TriangleCount));
     EXPECT_TRUE(form->Grid.empty());
@@ -633,6 +884,87 @@ TEST_F(WorkbenchTest, ALongBuildShowsProgressKeepsTheWindowAnsweringAndCancelLea
     EXPECT_TRUE(ShownErrors().isEmpty());
     EXPECT_GT(form->TriangleCount, 1000);
     EXPECT_TRUE(Near(Pixel(Cx, Cy), { 255, 255, 255 }, 4));
+}
+
+// A build that does not end leaves an incomplete surface: cancelled, none of its part is kept or
+// drawn (narrowing the part for drawing could take seconds after the cancel); failed part way (here
+// out of memory), it keeps the triangles made, as a failed build does, and they are drawn. Either
+// way the status line says so, and "Exportar malla" and "Guardar imagen" refuse with the reason,
+// writing nothing, until a build completes.
+TEST_F(WorkbenchTest, ABuildThatDoesNotEndLeavesAnIncompleteSurfaceThatIsNeitherExportedNorSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> endPartWay;
+        QString status;
+        bool kept;
+    };
+    const auto told = form->Runner.OnProgress;
+    const Case cases[] = {
+        { "cancelled", [&] {
+             // Once a fifth of the build is done, when thousands of triangles exist.
+             form->Runner.OnProgress = [&](double fraction) {
+                 told(fraction);
+                 if (fraction > 0.2)
+                     form->Runner.Cancel();
+             };
+         },
+            QStringLiteral("Construcción cancelada. La superficie queda incompleta: no se exporta ni se guarda como imagen."),
+            false },
+        { "out of memory half way", [&] {
+             form->Progress = [](double fraction) {
+                 if (fraction > 0.5)
+                     throw EOutOfMemory();
+             };
+         },
+            QStringLiteral("Out of memory — La superficie queda incompleta: no se exporta ni se guarda como imagen."),
+            true },
+    };
+    const std::string refusal = "La superficie está incompleta: la última construcción no terminó. Pulsa «Activa» "
+                                "para construirla entera";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Densities("50");
+        Activa();
+        ASSERT_GT(form->TriangleCount, 1000);
+        Densities("300");
+        c.endPartWay();
+        ShownErrors().clear();
+        Activa();
+        form->Runner.OnProgress = told;
+        form->Progress = nullptr;
+        EXPECT_EQ(ShownErrors().size(), c.kept ? 1 : 0);
+        EXPECT_EQ(window->Status()->Said(), c.status);
+        EXPECT_EQ(form->TriangleCount > 0, c.kept);
+        EXPECT_EQ(form->SceneMesh().TriangleCount(), static_cast<std::size_t>(form->TriangleCount));
+        form->panelPpalMouseDown(TMouseButton::Left, 100, 100);
+        form->panelPpalMouseMove(101, 100);
+        form->panelPpalMouseUp(TMouseButton::Left, 101, 100);
+        EXPECT_EQ(Count(Grab(), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }) > 0, c.kept);
+
+        struct Writer { const char* name; std::function<void(const QString&)> write; };
+        const Writer writers[] = {
+            { "part.stl", [&](const QString& path) { window->ExportMeshTo(path); } },
+            { "part.png", [&](const QString& path) { window->SavePictureTo(path, 1); } },
+        };
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(w.name);
+            try {
+                w.write(QString::fromStdString((folder / w.name).string()));
+                ADD_FAILURE() << "written";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Message(), refusal);
+            }
+            EXPECT_FALSE(std::filesystem::exists(folder / w.name));
+        }
+    }
+
+    // A build that completes makes a whole surface again.
+    Densities("50");
+    Activa();
+    EXPECT_FALSE(window->Status()->Said().contains(QStringLiteral("incompleta")));
+    window->ExportMeshTo(QString::fromStdString((folder / "whole.stl").string()));
+    EXPECT_TRUE(std::filesystem::exists(folder / "whole.stl"));
 }
 
 } // namespace

@@ -38,19 +38,19 @@ TStatusLine::TStatusLine(QWidget* parent) : QStatusBar(parent)
     });
 }
 
-void TStatusLine::BuildStarted()
+void TStatusLine::WorkStarted(const QString& what)
 {
     progress_->setValue(0);
-    Say(QStringLiteral("Construyendo la superficie…"));
+    Say(what);
     delay_->start();
 }
 
-void TStatusLine::BuildProgress(double fraction)
+void TStatusLine::WorkProgress(double fraction)
 {
     progress_->setValue(static_cast<int>(fraction * 1000));
 }
 
-void TStatusLine::BuildEnded()
+void TStatusLine::WorkEnded()
 {
     delay_->stop();
     progress_->hide();

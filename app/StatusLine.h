@@ -1,6 +1,6 @@
 // The line under the form: how the last build went (triangles and time, or why it failed), a
-// warning for a box without volume, and for a build that takes longer than about half a second a
-// progress bar with a "Cancelar" button.
+// warning for a box without volume, and for a build or a saved picture that takes longer than about
+// half a second a progress bar with a "Cancelar" button.
 #pragma once
 
 #include <QStatusBar>
@@ -19,9 +19,10 @@ public:
     // Pressing "Cancelar".
     std::function<void()> OnCancel;
 
-    void BuildStarted();
-    void BuildProgress(double fraction);
-    void BuildEnded();
+    // Long work (TWorkRunner): `what` is said while it runs.
+    void WorkStarted(const QString& what);
+    void WorkProgress(double fraction);
+    void WorkEnded();
 
     // The message of the line, replacing the one before.
     void Say(const QString& text);
@@ -30,7 +31,7 @@ public:
     QProgressBar* Progress() const { return progress_; }
     QPushButton* CancelButton() const { return cancel_; }
 
-    // How long a build runs before its progress shows.
+    // How long work runs before its progress shows.
     static constexpr int ProgressDelayMs = 500;
 
 private:

@@ -6,7 +6,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -59,12 +61,56 @@ TEST(PngWriter, FlatPictureCompressesWell)
     EXPECT_EQ(Decode(png).pixel(488, 408), qRgb(255, 255, 255));
 }
 
+// Fed a row at a time, deflate makes the stream that one call of zlib's compress2 makes of all the
+// filtered rows: the files are the same bytes as those of an encoder that holds the whole picture.
+TEST(PngWriter, RowByRowTheDataIsThatOfOneCompressionOfAllRows)
+{
+    const int width = 300, height = 200;
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgba[4 * (std::size_t(y) * width + x)];
+            // Flat areas, gradients and a noisy band, as a frame has them.
+            p[0] = static_cast<std::uint8_t>(y < 60 ? 255 : x / 2);
+            p[1] = static_cast<std::uint8_t>(y < 120 ? 255 - y : (x * 7919 + y * 104729) >> 3);
+            p[2] = static_cast<std::uint8_t>(x ^ y);
+            p[3] = 255;
+        }
+    // The rows filtered with "Sub", written here from the format's definition.
+    std::vector<std::uint8_t> filtered;
+    for (int y = 0; y < height; ++y) {
+        filtered.push_back(1);
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::uint8_t* row = &rgba[4 * std::size_t(y) * width];
+                filtered.push_back(static_cast<std::uint8_t>(row[4 * x + c] - (x > 0 ? row[4 * (x - 1) + c] : 0)));
+            }
+    }
+    uLongf size = compressBound(static_cast<uLong>(filtered.size()));
+    std::vector<std::uint8_t> once(size);
+    ASSERT_EQ(compress2(once.data(), &size, filtered.data(), static_cast<uLong>(filtered.size()), 6), Z_OK);
+    once.resize(size);
+
+    TPngRowEncoder encoder(width, height);
+    for (int y = 0; y < height; ++y)
+        encoder.AddRow(&rgba[4 * std::size_t(y) * width]);
+    const std::vector<std::uint8_t> png = encoder.Finish();
+    // Signature (8) and IHDR (25), then the IDAT chunk: its length, type and data.
+    ASSERT_GT(png.size(), 41u + once.size());
+    const std::uint32_t length = std::uint32_t(png[33]) << 24 | png[34] << 16 | png[35] << 8 | png[36];
+    EXPECT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
+    ASSERT_EQ(length, once.size());
+    EXPECT_TRUE(std::equal(once.begin(), once.end(), png.begin() + 41));
+    EXPECT_EQ(png, EncodePng(rgba, width, height));
+    EXPECT_EQ(Decode(png).pixel(299, 199), qRgb(rgba.end()[-4], rgba.end()[-3], rgba.end()[-2]));
+}
+
 class PngWriterMemory : public ::testing::Test {
 protected:
     ~PngWriterMemory() override { SetAvailableMemoryForTesting(std::nullopt); }
 };
 
-// The encoder's rows and compressed copy take about 6 bytes a pixel: 60 KB for 100 × 100.
+// The encoder's compressed copy takes at most about 3 bytes a pixel: 30 KB for 100 × 100.
 TEST_F(PngWriterMemory, APictureBeyondTheMachinesMemoryIsRefused)
 {
     const std::vector<std::uint8_t> grey(100 * 100 * 4, 128);

@@ -46,6 +46,8 @@ bool TSurfaceModel::ByLayers(const TExpress& express) const
 
 void TSurfaceModel::ReportProgress(double fraction)
 {
+    if (Poll)
+        Poll(fraction);
     const int step = static_cast<int>(fraction * 256);
     if (step != progressStep_ && Progress) {
         progressStep_ = step;

@@ -79,6 +79,12 @@ public:
     // thread that called BuildSurface; never called when empty. It must not touch this model. It may
     // raise to abandon the build, which then ends as a failed one with that exception.
     std::function<void(double fraction)> Progress;
+    // Told the fraction done too, but wherever the build looks at its progress, far more often than
+    // Progress: after every row of cells of the calling thread's own share, and every few
+    // milliseconds while it waits for the others. The same rules hold as for Progress; raising here
+    // is how the window's "Cancelar" is heard within milliseconds, where the next 1/256 of a long
+    // build can take seconds.
+    std::function<void(double fraction)> Poll;
 
     // When false (the default), the grid is given back as soon as the triangles exist: it can take
     // gigabytes, and nothing reads it afterwards; a build by layers never holds one. When true, the
