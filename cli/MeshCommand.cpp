@@ -2,6 +2,11 @@
 
 #include "cli/CommandHelpers.h"
 #include "cli/MeshOutput.h"
+#include "formula/Express.h"
+#include "mesh/BoxCaps.h"
+#include "mesh/Sheet.h"
+
+#include <chrono>
 
 namespace {
 
@@ -14,15 +19,22 @@ constexpr const char* HelpIntro =
 constexpr const char* HelpOptions =
     "  -o FILE              write the mesh; the extension names the format:\n"
     "                       .obj (welded vertices with normals), .ply (binary), .stl (binary),\n"
-    "                       each closed part facing outward; .raw (the triangle list as built, in\n"
-    "                       memory order: 18 little-endian doubles a triangle: vertices 0, 1, 2,\n"
-    "                       then normals 0, 1, 2)\n"
+    "                       .3mf (millimetres), each closed part facing outward; .raw (the\n"
+    "                       triangle list as built, in memory order: 18 little-endian doubles a\n"
+    "                       triangle: vertices 0, 1, 2, then normals 0, 1, 2; caps follow it)\n"
     "  --json               print the measures as one JSON object\n"
+    "  --cap                close the surface where the box cuts it: flat caps on the box's\n"
+    "                       faces over the solid F < 0\n"
+    "  --cap-positive       the same, with the solid where F >= 0\n"
+    "  --shell T            instead of F = 0, the sheet of thickness T around it (the points\n"
+    "                       within T/2 of it, by the estimate |F| / |grad F|), closed at the box\n"
     "  --layers FIRST:LAST  build only the layers of cells FIRST to LAST along x, counted from 0,\n"
     "                       both included (a LAST past the grid stops at its last layer; a FIRST\n"
     "                       past it is bad input). The .raw files of consecutive ranges, joined\n"
     "                       in order, are the whole build's byte for byte, and\n"
-    "                       `superficies-cli convert` writes them as one mesh\n"
+    "                       `superficies-cli convert` writes them as one mesh; with --cap or\n"
+    "                       --shell each range is closed where it reaches the box\n";
+constexpr const char* HelpExit =
     "\n"
     "Exit status: 0 done, 1 bad input (the window's message on standard error, no file written),\n"
     "2 bad command line.\n";
@@ -38,16 +50,61 @@ TSurfaceModel::TLayerRange LayerRange(const std::string& text)
     return { *first, *last };
 }
 
+// What closes the surface at the box, from --cap, --cap-positive and --shell.
+struct TClosingOptions {
+    std::optional<TSolidSide> Cap;
+    std::optional<double> Shell;
+
+    bool Take(const std::string& word, TArguments& arguments)
+    {
+        if (word == "--cap" || word == "--cap-positive") {
+            const TSolidSide side = word == "--cap" ? TSolidSide::Below : TSolidSide::Above;
+            if (Cap && *Cap != side)
+                throw EUsage("give --cap or --cap-positive, not both");
+            Cap = side;
+        } else if (word == "--shell") {
+            Shell = PositiveNumber(word, arguments.Value(word));
+        } else {
+            return false;
+        }
+        if (Shell && Cap == TSolidSide::Above)
+            throw EUsage("a sheet is closed around F = 0 whatever its sign: --cap-positive does not go with --shell");
+        return true;
+    }
+
+    // Replaces the build's list by the sheet, or appends the caps, as asked.
+    TClosingSummary Close(TSurfaceModel& model, const TSurfaceTexts& texts) const
+    {
+        TClosingSummary summary;
+        if (!Cap && !Shell)
+            return summary;
+        const auto start = std::chrono::steady_clock::now();
+        if (Shell) {
+            const std::unique_ptr<TExpress> express = CompileAsBuilt(model, texts);
+            TSheet sheet = BuildSheet(LatticeOfBuild(model, texts), *express, *Shell);
+            model.Triangles = std::move(sheet.Triangles);
+            summary.CapTriangles = sheet.Caps;
+            summary.SheetThickness = Shell;
+        } else {
+            summary.CapTriangles = AppendBuildCaps(model, texts, *Cap, model.Triangles);
+        }
+        summary.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return summary;
+    }
+};
+
 } // namespace
 
 int MeshCommand(TArguments& arguments, std::ostream& out)
 {
     TSurfaceOptions surface;
     TMeshOutput output;
+    TClosingOptions closing;
     std::optional<TSurfaceModel::TLayerRange> layers;
-    const bool read = ReadWords(arguments, out, std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions, &surface,
+    const bool read = ReadWords(arguments, out,
+        std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + TMeshOutput::Help + HelpExit, &surface,
         [&](const std::string& word) {
-            if (output.Take(word, arguments))
+            if (output.Take(word, arguments) || closing.Take(word, arguments))
                 return true;
             if (word != "--layers")
                 return false;
@@ -61,6 +118,7 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     TSurfaceModel model;
     model.Layers = layers;
     BuildFromOptions(model, surface);
-    output.Finish(model.Triangles, model.LastBuildTimes, out);
+    const TClosingSummary closed = closing.Close(model, surface.Texts());
+    output.Finish(model.Triangles, model.LastBuildTimes, out, closed);
     return 0;
 }
