@@ -1,5 +1,6 @@
 #include "mesh/Simplify.h"
 
+#include "mesh/MeshParts.h"
 #include "surface/Vector3.h"
 
 #include <meshoptimizer.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,7 +138,7 @@ private:
     std::vector<std::uint32_t> start_, faces_;
 };
 
-// One run of the simplifier over the mesh's faces: the faces it keeps.
+// One run of the simplifier over the mesh's faces, towards `targetTriangles`: the faces it keeps.
 TLargeVector<TFace> Simplified(const TWeldedMesh& mesh, const std::vector<float>& positions, std::size_t targetTriangles, float relativeError)
 {
     const std::size_t indexCount = 3 * mesh.Faces.size();
@@ -149,6 +152,47 @@ TLargeVector<TFace> Simplified(const TWeldedMesh& mesh, const std::vector<float>
     for (std::size_t f = 0; f < faces.size(); ++f)
         faces[f] = { kept[3 * f], kept[3 * f + 1], kept[3 * f + 2] };
     return faces;
+}
+
+// Removes the pairs of faces on the same three vertices wound opposite ways: the fins that a collapse
+// leaves where two sheets of the mesh are pressed together. Each such pair uses each of its edges
+// once in each direction, so taking it away leaves every other edge's faces as they were.
+void RemoveFins(TLargeVector<TFace>& faces)
+{
+    std::map<std::array<std::uint32_t, 3>, std::vector<std::size_t>> byVertices;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        std::array<std::uint32_t, 3> key = faces[f];
+        std::sort(key.begin(), key.end());
+        byVertices[key].push_back(f);
+    }
+    std::vector<char> removed(faces.size(), 0);
+    const auto wound = [&](std::size_t f) { // the rotation that starts at the smallest vertex
+        const TFace& face = faces[f];
+        const int first = static_cast<int>(std::min_element(face.begin(), face.end()) - face.begin());
+        return face[(first + 1) % 3] < face[(first + 2) % 3];
+    };
+    for (const auto& [key, list] : byVertices)
+        for (std::size_t a = 0; a < list.size(); ++a)
+            for (std::size_t b = a + 1; b < list.size(); ++b)
+                if (!removed[list[a]] && !removed[list[b]] && wound(list[a]) != wound(list[b]))
+                    removed[list[a]] = removed[list[b]] = 1;
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < faces.size(); ++f)
+        if (!removed[f])
+            faces[kept++] = faces[f];
+    faces.resize(kept);
+}
+
+// The edges that one face has, and those that three or more share.
+std::pair<std::size_t, std::size_t> OpenAndCrowdedEdges(const TWeldedMesh& mesh)
+{
+    const TMeshParts parts = FindParts(mesh);
+    std::size_t open = 0, crowded = 0;
+    for (const TMeshPart& part : parts.Parts) {
+        open += part.BoundaryEdges;
+        crowded += part.CrowdedEdges;
+    }
+    return { open, crowded };
 }
 
 } // namespace
@@ -178,31 +222,60 @@ TSimplification SimplifyMesh(TWeldedMesh& mesh, const TSimplifyGoal& goal)
             positions[3 * v + d] = static_cast<float>(mesh.Positions[v][d]);
     // The simplifier's errors are relative to the mesh's extent.
     const double scale = meshopt_simplifyScale(positions.data(), mesh.Positions.size(), 3 * sizeof(float));
-    const std::size_t target = static_cast<std::size_t>(std::llround(std::clamp(goal.KeepRatio, 0.0, 1.0) * static_cast<double>(mesh.Faces.size())));
-    const TLargeVector<TPoint3> before = mesh.Positions;
+    const float relative = goal.MaxError > 0 && scale > 0 ? static_cast<float>(goal.MaxError / scale) : std::numeric_limits<float>::max();
+    const std::pair<std::size_t, std::size_t> edgesBefore = OpenAndCrowdedEdges(mesh);
 
-    TWeldedMesh simplified;
-    double error = goal.MaxError > 0 ? goal.MaxError : std::numeric_limits<double>::infinity();
-    for (int attempt = 0;; ++attempt) {
-        const float relative = std::isfinite(error) && scale > 0 ? static_cast<float>(error / scale) : std::numeric_limits<float>::max();
-        simplified.Positions = mesh.Positions;
-        simplified.Normals = mesh.Normals;
-        simplified.Faces = Simplified(mesh, positions, target, relative);
-        result.LargestDeviation = LargestDistanceTo(before, simplified);
-        // The simplifier's error is an estimate: ask for less until the measured deviation keeps to
-        // the goal; eight halvings leave a deviation of less than a percent of the one asked.
-        if (!(goal.MaxError > 0) || result.LargestDeviation <= goal.MaxError || attempt == 8)
-            break;
-        error /= 2;
+    // A run towards `target` triangles, taken when it keeps the mesh's edges as closed as they were and
+    // the deviation measured within the error asked. The simplifier's error is an area-weighted
+    // estimate that lets a small face move further than the error, and it can press two sheets
+    // together, so both are checked on the result.
+    TWeldedMesh candidate;
+    candidate.Positions = mesh.Positions;
+    candidate.Normals = mesh.Normals;
+    double deviation = 0;
+    const auto acceptable = [&](std::size_t target) {
+        candidate.Faces = Simplified(mesh, positions, target, relative);
+        std::pair<std::size_t, std::size_t> edges = OpenAndCrowdedEdges(candidate);
+        if (edges.second > edgesBefore.second) {
+            RemoveFins(candidate.Faces);
+            edges = OpenAndCrowdedEdges(candidate);
+        }
+        if (edges.first > edgesBefore.first || edges.second > edgesBefore.second)
+            return false;
+        deviation = LargestDistanceTo(mesh.Positions, candidate);
+        return !(goal.MaxError > 0) || deviation <= goal.MaxError;
+    };
+
+    // The fewest triangles the ratio allows; when that run is not acceptable, a search between it and
+    // the whole mesh (always acceptable) for the fewest that is, to within a twentieth of the mesh.
+    const std::size_t total = mesh.Faces.size();
+    std::size_t low = static_cast<std::size_t>(std::llround(std::clamp(goal.KeepRatio, 0.0, 1.0) * static_cast<double>(total)));
+    TLargeVector<TFace> best;
+    double bestDeviation = 0;
+    if (acceptable(low)) {
+        best = candidate.Faces;
+        bestDeviation = deviation;
+    } else {
+        std::size_t high = total;
+        while (high - low > std::max<std::size_t>(1, total / 20)) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (acceptable(middle)) {
+                high = middle;
+                best = candidate.Faces;
+                bestDeviation = deviation;
+            } else {
+                low = middle;
+            }
+        }
+        if (best.empty()) // no run was taken: the mesh stays whole
+            return result;
     }
-    if (goal.MaxError > 0 && result.LargestDeviation > goal.MaxError) {
-        simplified.Faces = mesh.Faces;
-        result.LargestDeviation = 0;
-    }
-    simplified.DegenerateDropped = mesh.DegenerateDropped;
-    simplified.NonFiniteDropped = mesh.NonFiniteDropped;
-    DropUnusedVertices(simplified);
-    mesh = std::move(simplified);
+    candidate.Faces = std::move(best);
+    candidate.DegenerateDropped = mesh.DegenerateDropped;
+    candidate.NonFiniteDropped = mesh.NonFiniteDropped;
+    DropUnusedVertices(candidate);
+    mesh = std::move(candidate);
     result.TrianglesAfter = mesh.Faces.size();
+    result.LargestDeviation = bestDeviation;
     return result;
 }

@@ -21,9 +21,11 @@ struct TSimplification {
 };
 
 // Simplifies `mesh` in place towards `goal`: as few triangles as the ratio asks, without passing the
-// largest error. The simplifier's own error is an estimate; when the deviation measured afterwards
-// passes MaxError, the mesh is simplified again from the start with a smaller error, so that the
-// deviation reported keeps to the goal. Vertices that no face uses any more are dropped.
+// largest error. The simplifier's own error is an area-weighted estimate, not a bound, and a collapse
+// may press two sheets together; so every result is measured and checked (no edge left open or
+// shared by more faces than before, once the fins between pressed sheets are taken away), and when
+// the ratio's result fails, the fewest triangles that pass are searched for between it and the whole
+// mesh. Vertices that no face uses any more are dropped.
 TSimplification SimplifyMesh(TWeldedMesh& mesh, const TSimplifyGoal& goal);
 
 // The largest distance from any of `points` to the triangles of `mesh` (0 when there are no points;

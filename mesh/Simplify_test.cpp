@@ -75,7 +75,8 @@ TEST_F(Simplify, AClosedMeshStaysClosedWithItsVolume)
 {
     const TSurfaceTexts texts[] = {
         Texts("x^2+y^2+z^2-0.8", 30),
-        Texts("sin(4*x)*cos(4*y)+sin(4*y)*cos(4*z)+sin(4*z)*cos(4*x)", 40, { "-1.2", "1.2", "-1.2", "1.2", "-1.2", "1.2" }),
+        // At this density a tenth of the triangles presses sheets of the capped gyroid together.
+        Texts("sin(4*x)*cos(4*y)+sin(4*y)*cos(4*z)+sin(4*z)*cos(4*x)", 80, { "-1.2", "1.2", "-1.2", "1.2", "-1.2", "1.2" }),
     };
     for (const TSurfaceTexts& text : texts) {
         SCOPED_TRACE(text.Func);
