@@ -2,11 +2,7 @@
 
 #include "cli/CommandHelpers.h"
 #include "cli/MeshOutput.h"
-#include "formula/Express.h"
-#include "mesh/BoxCaps.h"
-#include "mesh/Sheet.h"
-
-#include <chrono>
+#include "mesh/Closing.h"
 
 namespace {
 
@@ -50,48 +46,23 @@ TSurfaceModel::TLayerRange LayerRange(const std::string& text)
     return { *first, *last };
 }
 
-// What closes the surface at the box, from --cap, --cap-positive and --shell.
-struct TClosingOptions {
-    std::optional<TSolidSide> Cap;
-    std::optional<double> Shell;
-
-    bool Take(const std::string& word, TArguments& arguments)
-    {
-        if (word == "--cap" || word == "--cap-positive") {
-            const TSolidSide side = word == "--cap" ? TSolidSide::Below : TSolidSide::Above;
-            if (Cap && *Cap != side)
-                throw EUsage("give --cap or --cap-positive, not both");
-            Cap = side;
-        } else if (word == "--shell") {
-            Shell = PositiveNumber(word, arguments.Value(word));
-        } else {
-            return false;
-        }
-        if (Shell && Cap == TSolidSide::Above)
-            throw EUsage("a sheet is closed around F = 0 whatever its sign: --cap-positive does not go with --shell");
-        return true;
+// --cap, --cap-positive and --shell.
+bool TakeClosing(const std::string& word, TArguments& arguments, TClosing& closing)
+{
+    if (word == "--cap" || word == "--cap-positive") {
+        const TSolidSide side = word == "--cap" ? TSolidSide::Below : TSolidSide::Above;
+        if (closing.Cap && *closing.Cap != side)
+            throw EUsage("give --cap or --cap-positive, not both");
+        closing.Cap = side;
+    } else if (word == "--shell") {
+        closing.Shell = PositiveNumber(word, arguments.Value(word));
+    } else {
+        return false;
     }
-
-    // Replaces the build's list by the sheet, or appends the caps, as asked.
-    TClosingSummary Close(TSurfaceModel& model, const TSurfaceTexts& texts) const
-    {
-        TClosingSummary summary;
-        if (!Cap && !Shell)
-            return summary;
-        const auto start = std::chrono::steady_clock::now();
-        if (Shell) {
-            const std::unique_ptr<TExpress> express = CompileAsBuilt(model, texts);
-            TSheet sheet = BuildSheet(LatticeOfBuild(model, texts), *express, *Shell);
-            model.Triangles = std::move(sheet.Triangles);
-            summary.CapTriangles = sheet.Caps;
-            summary.SheetThickness = Shell;
-        } else {
-            summary.CapTriangles = AppendBuildCaps(model, texts, *Cap, model.Triangles);
-        }
-        summary.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return summary;
-    }
-};
+    if (closing.Shell && closing.Cap == TSolidSide::Above)
+        throw EUsage("a sheet is closed around F = 0 whatever its sign: --cap-positive does not go with --shell");
+    return true;
+}
 
 } // namespace
 
@@ -99,12 +70,12 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
 {
     TSurfaceOptions surface;
     TMeshOutput output;
-    TClosingOptions closing;
+    TClosing closing;
     std::optional<TSurfaceModel::TLayerRange> layers;
     const bool read = ReadWords(arguments, out,
         std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + TMeshOutput::Help + HelpExit, &surface,
         [&](const std::string& word) {
-            if (output.Take(word, arguments) || closing.Take(word, arguments))
+            if (output.Take(word, arguments) || TakeClosing(word, arguments, closing))
                 return true;
             if (word != "--layers")
                 return false;
@@ -118,7 +89,7 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     TSurfaceModel model;
     model.Layers = layers;
     BuildFromOptions(model, surface);
-    const TClosingSummary closed = closing.Close(model, surface.Texts());
+    const TClosingReport closed = CloseAtTheBox(model, surface.Texts(), closing, model.Triangles);
     output.Finish(model.Triangles, model.LastBuildTimes, out, closed);
     return 0;
 }

@@ -65,7 +65,7 @@ void TMeshOutput::Open()
     file_.emplace(*path_);
 }
 
-void TMeshOutput::Finish(TTriangles& triangles, const TBuildTimes& times, std::ostream& out, const TClosingSummary& closing)
+void TMeshOutput::Finish(TTriangles& triangles, const TBuildTimes& times, std::ostream& out, const TClosingReport& closing)
 {
     const auto start = std::chrono::steady_clock::now();
     TSummary summary;

@@ -29,7 +29,7 @@ public:
     // one, and prints the measures with `times`, the build's phases (zeros when nothing was built),
     // and what closing at the box made. A mesh with open edges written for a printer (STL, 3MF) is
     // warned about on standard error.
-    void Finish(TTriangles& triangles, const TBuildTimes& times, std::ostream& out, const TClosingSummary& closing = {});
+    void Finish(TTriangles& triangles, const TBuildTimes& times, std::ostream& out, const TClosingReport& closing = {});
 
     static constexpr const char* Help =
         "  --scale MM           the file in millimetres: MM millimetres a unit of x, y and z\n"

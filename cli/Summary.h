@@ -2,6 +2,7 @@
 // object for a script.
 #pragma once
 
+#include "mesh/Closing.h"
 #include "mesh/MeshExport.h"
 #include "surface/SurfaceModel.h"
 
@@ -9,18 +10,11 @@
 #include <optional>
 #include <string>
 
-// What closing at the box made, when the command was asked to.
-struct TClosingSummary {
-    std::optional<std::size_t> CapTriangles; // caps appended to the list (sheet's caps included)
-    std::optional<double> SheetThickness;    // the list is a sheet's, of this thickness
-    double Seconds = 0;
-};
-
 struct TSummary {
     std::size_t Triangles = 0; // the build's triangle list, degenerate ones included
     TMeshFigures Mesh;         // the welded mesh that the files hold
     bool RawOutput = false;    // the file written is the raw list, which keeps the build's orientation
-    TClosingSummary Closing;
+    TClosingReport Closing;
     TBuildTimes Times;
     double WriteSeconds = 0; // welding, measuring and writing the file
 };
