@@ -5,11 +5,13 @@
 // makes them do.
 #pragma once
 
+#include "app/ExportDialog.h"
 #include "app/Form1.h"
 #include "app/Menu.h"
 
 #include <QMainWindow>
 
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -27,7 +29,8 @@ public:
 
     // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size.
     void SavePictureTo(const QString& path, int scale);
-    void ExportMeshTo(const QString& path);
+    // The mesh is closed, scaled and simplified as `choice` asks ("Exportar malla"'s dialog).
+    void ExportMeshTo(const QString& path, const TExportChoice& choice = {});
     // Fills the formula, bounds and densities of a gallery entry and runs "Activa".
     void ShowExample(int index);
 
@@ -53,6 +56,8 @@ private:
     TStatusLine* status_;
     TParamsPanel* params_;
     TMenuActions actions_;
+    // The texts the last build read: caps and sheets are made on its lattice.
+    std::optional<TSurfaceTexts> builtTexts_;
     bool paramsPending_ = false;
     bool closePending_ = false;
 };
