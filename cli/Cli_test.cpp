@@ -836,6 +836,7 @@ TEST_F(CliTest, PrintOptionsAreCheckedAsInputOrUsage)
         { { "mesh", "--shell", "0.1", "--cap-positive" }, 2, "superficies-cli mesh: a sheet is closed around F = 0" },
         { { "mesh", "--cap", "--cap-positive" }, 2, "superficies-cli mesh: give --cap or --cap-positive, not both" },
         { { "convert", "--cap", stl }, 2, "superficies-cli convert: unknown option --cap" },
+        { { "png", "--shell", "0", "-o", (folder / "out.png").string() }, 1, "--shell wants a number above 0, not '0'\n" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.arguments));

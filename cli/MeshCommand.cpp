@@ -19,11 +19,6 @@ constexpr const char* HelpOptions =
     "                       triangle list as built, in memory order: 18 little-endian doubles a\n"
     "                       triangle: vertices 0, 1, 2, then normals 0, 1, 2; caps follow it)\n"
     "  --json               print the measures as one JSON object\n"
-    "  --cap                close the surface where the box cuts it: flat caps on the box's\n"
-    "                       faces over the solid F < 0\n"
-    "  --cap-positive       the same, with the solid where F >= 0\n"
-    "  --shell T            instead of F = 0, the sheet of thickness T around it (the points\n"
-    "                       within T/2 of it, by the estimate |F| / |grad F|), closed at the box\n"
     "  --layers FIRST:LAST  build only the layers of cells FIRST to LAST along x, counted from 0,\n"
     "                       both included (a LAST past the grid stops at its last layer; a FIRST\n"
     "                       past it is bad input). The .raw files of consecutive ranges, joined\n"
@@ -46,24 +41,6 @@ TSurfaceModel::TLayerRange LayerRange(const std::string& text)
     return { *first, *last };
 }
 
-// --cap, --cap-positive and --shell.
-bool TakeClosing(const std::string& word, TArguments& arguments, TClosing& closing)
-{
-    if (word == "--cap" || word == "--cap-positive") {
-        const TSolidSide side = word == "--cap" ? TSolidSide::Below : TSolidSide::Above;
-        if (closing.Cap && *closing.Cap != side)
-            throw EUsage("give --cap or --cap-positive, not both");
-        closing.Cap = side;
-    } else if (word == "--shell") {
-        closing.Shell = PositiveNumber(word, arguments.Value(word));
-    } else {
-        return false;
-    }
-    if (closing.Shell && closing.Cap == TSolidSide::Above)
-        throw EUsage("a sheet is closed around F = 0 whatever its sign: --cap-positive does not go with --shell");
-    return true;
-}
-
 } // namespace
 
 int MeshCommand(TArguments& arguments, std::ostream& out)
@@ -73,7 +50,7 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     TClosing closing;
     std::optional<TSurfaceModel::TLayerRange> layers;
     const bool read = ReadWords(arguments, out,
-        std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + TMeshOutput::Help + HelpExit, &surface,
+        std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + ClosingHelp + TMeshOutput::Help + HelpExit, &surface,
         [&](const std::string& word) {
             if (output.Take(word, arguments) || TakeClosing(word, arguments, closing))
                 return true;

@@ -15,6 +15,23 @@ double PositiveNumber(const std::string& option, const std::string& text)
     return value;
 }
 
+bool TakeClosing(const std::string& word, TArguments& arguments, TClosing& closing)
+{
+    if (word == "--cap" || word == "--cap-positive") {
+        const TSolidSide side = word == "--cap" ? TSolidSide::Below : TSolidSide::Above;
+        if (closing.Cap && *closing.Cap != side)
+            throw EUsage("give --cap or --cap-positive, not both");
+        closing.Cap = side;
+    } else if (word == "--shell") {
+        closing.Shell = PositiveNumber(word, arguments.Value(word));
+    } else {
+        return false;
+    }
+    if (closing.Shell && closing.Cap == TSolidSide::Above)
+        throw EUsage("a sheet is closed around F = 0 whatever its sign: --cap-positive does not go with --shell");
+    return true;
+}
+
 bool TMeshOutput::Take(const std::string& word, TArguments& arguments)
 {
     if (word == "-o") {

@@ -50,6 +50,17 @@ private:
     bool objectsGiven_ = false;
 };
 
+// --cap, --cap-positive and --shell T, of the commands that build (mesh, png): takes `word` and its
+// value into `closing` and returns true, or returns false for another word.
+bool TakeClosing(const std::string& word, TArguments& arguments, TClosing& closing);
+
+constexpr const char* ClosingHelp =
+    "  --cap                close the surface where the box cuts it: flat caps on the box's\n"
+    "                       faces over the solid F < 0\n"
+    "  --cap-positive       the same, with the solid where F >= 0\n"
+    "  --shell T            instead of F = 0, the sheet of thickness T around it (the points\n"
+    "                       within T/2 of it, by the estimate |F| / |grad F|), closed at the box\n";
+
 // A number of the command line above 0, read with the user's decimal separator: EConvertError for a
 // text that is no number, Exception "<option> wants a number above 0" otherwise.
 double PositiveNumber(const std::string& option, const std::string& text);

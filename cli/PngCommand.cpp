@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandHelpers.h"
+#include "cli/MeshOutput.h"
 #include "render/Picture.h"
 #include "render/PngWriter.h"
 #include "render/StartupView.h"
@@ -24,7 +25,8 @@ constexpr const char* HelpOptions =
     "  --no-light           unlit, as with \"Con luz\" unchecked\n"
     "  --wire               triangle outlines, as with \"Sin entramado\" unchecked\n"
     "  --box                the edges of the box (\"Cubo\")\n"
-    "  --axes               the coordinate axes (\"Ejes\")\n"
+    "  --axes               the coordinate axes (\"Ejes\")\n";
+constexpr const char* HelpExit =
     "\n"
     "Exit status: 0 done, 1 bad input (the message on standard error, no file written),\n"
     "2 bad command line.\n";
@@ -40,10 +42,14 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     std::optional<std::string> output;
     std::string widthText = std::to_string(Startup::PanelWidth), heightText = std::to_string(Startup::PanelHeight);
     std::optional<std::string> angleX, angleY, distance;
+    TClosing closing;
     TPictureView view { Startup::PanelWidth, Startup::PanelHeight, Startup::AngleX, Startup::AngleY,
         Startup::Distance, Startup::LightOn, Startup::PolygonMode, Startup::Cubo, Startup::Ejes };
-    const bool read = ReadWords(arguments, out, std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions, &surface,
+    const bool read = ReadWords(arguments, out, std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + ClosingHelp
+            + HelpExit, &surface,
         [&](const std::string& word) {
+            if (TakeClosing(word, arguments, closing))
+                return true;
             if (word == "-o")
                 output = arguments.Value(word);
             else if (word == "--size") {
@@ -90,6 +96,7 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     TOutputFile file(*output);
     TSurfaceModel model;
     BuildFromOptions(model, surface);
+    CloseAtTheBox(model, surface.Texts(), closing, model.Triangles);
     WritePngFile(file, RenderPicture(model, view), view.Width, view.Height);
     return 0;
 }
