@@ -621,8 +621,9 @@ double NumberAfter(const std::string& report, const std::string& key)
     return value.empty() ? std::nan("") : std::stod(value);
 }
 
-// The three exports of the issue, ready to print: each closed, with no repair for admesh (the
-// "Original" column counts what it found before fixing anything) and manifold for PrusaSlicer.
+// Three exports ready to print, the gallery's gyroid capped, a gyroid sheet and Schwarz P capped: each
+// closed, with no repair for admesh (the "Original" column counts what it found before fixing
+// anything) and manifold for PrusaSlicer.
 struct TPrintable {
     const char* name;
     std::vector<std::string> options;
