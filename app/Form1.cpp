@@ -371,6 +371,7 @@ void TForm1::ApplyLightAndFill()
 void TForm1::BuildSurface()
 {
     const TSurfaceTexts texts = SurfaceTexts();
+    BuiltTexts = texts;
     // The old mesh goes first, so that a list too large to narrow leaves none rather than a stale
     // one, and two meshes never coexist.
     Mesh = TSceneMesh();

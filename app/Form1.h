@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -117,6 +118,8 @@ public:
     // The last build did not end: it was cancelled (and what it had made is gone) or it failed with
     // part of its triangles made. Such a surface is not exported or saved as a picture.
     bool SurfaceIncomplete = false;
+    // The texts the last build read, if any: caps and sheets for an export are made on its lattice.
+    std::optional<TSurfaceTexts> BuiltTexts;
 
     // How the last build of "Activa" ended, told before its error (if any) goes to the error box.
     struct TBuildReport {

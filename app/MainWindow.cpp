@@ -8,6 +8,7 @@
 #include "app/StatusLine.h"
 #include "formula/Express.h"
 #include "formula/FormulaHint.h"
+#include "mesh/Closing.h"
 #include "mesh/MeshExport.h"
 #include "runtime/Convert.h"
 #include "document/Gallery.h"
@@ -277,16 +278,28 @@ void TMainWindow::SavePictureTo(const QString& path, int scale)
     status_->Say(QStringLiteral("Imagen guardada en ") + path);
 }
 
-void TMainWindow::ExportMeshTo(const QString& path)
+void TMainWindow::ExportMeshTo(const QString& path, const TExportChoice& choice)
 {
     if (form_->SurfaceIncomplete)
         throw Exception(IncompleteSurfaceRefusal);
     const std::optional<TMeshFormat> format = MeshFormatOf(FilePath(path));
     if (!format || *format == TMeshFormat::Raw)
-        throw Exception("El archivo debe acabar en .obj, .ply o .stl");
+        throw Exception("El archivo debe acabar en .stl, .3mf, .obj o .ply");
     TOutputFile file(FilePath(path));
-    WriteMeshFile(&file, *format, form_->Triangles, TListAfterWelding::Kept);
-    status_->Say(QStringLiteral("Malla de %1 triángulos guardada en %2").arg(form_->TriangleCount).arg(path));
+    TTriangles closed;
+    if (choice.Closing.Asked()) {
+        if (!form_->BuiltTexts)
+            throw Exception("No hay superficie construida que cerrar");
+        // The caps go on a copy: the window keeps drawing the surface as built.
+        if (choice.Closing.Cap && !form_->Triangles.empty())
+            std::copy(form_->Triangles.begin(), form_->Triangles.end(), closed.Append(form_->Triangles.size()));
+        CloseAtTheBox(*form_, *form_->BuiltTexts, choice.Closing, closed);
+    }
+    TTriangles& list = choice.Closing.Asked() ? closed : form_->Triangles;
+    const TMeshFigures figures = WriteMeshFile(&file, *format, list, TListAfterWelding::Kept, choice.Print);
+    status_->Say(QStringLiteral("Malla de %1 triángulos guardada en %2: %3")
+                     .arg(figures.Stats.Triangles)
+                     .arg(path, MeshFiguresText(figures)));
 }
 
 void TMainWindow::AskPicture()
@@ -345,8 +358,8 @@ void TMainWindow::AskPicture()
 void TMainWindow::AskMesh()
 {
     const QStringList filters { QStringLiteral("Malla STL (*.stl)"), QStringLiteral("Malla OBJ (*.obj)"),
-        QStringLiteral("Malla PLY (*.ply)") };
-    const QStringList suffixes { QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("ply") };
+        QStringLiteral("Malla PLY (*.ply)"), QStringLiteral("Malla 3MF (*.3mf)") };
+    const QStringList suffixes { QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("ply"), QStringLiteral("3mf") };
     QFileDialog dialog(this, QStringLiteral("Exportar malla"), QString(), filters.join(QStringLiteral(";;")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -362,7 +375,12 @@ void TMainWindow::AskMesh()
     const QString suffix = suffixes[std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)];
     if (!path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
         path += QLatin1Char('.') + suffix;
-    ExportMeshTo(path);
+    // The options, with what the surface is as built.
+    const TMeshFigures built = WriteMeshFile(nullptr, TMeshFormat::Stl, form_->Triangles, TListAfterWelding::Kept);
+    TExportDialog options(built, suffix == QLatin1String("stl") || suffix == QLatin1String("3mf"), suffix == QLatin1String("3mf"), this);
+    if (options.exec() != QDialog::Accepted)
+        return;
+    ExportMeshTo(path, options.Choice());
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)

@@ -5,11 +5,13 @@
 // makes them do.
 #pragma once
 
+#include "app/ExportDialog.h"
 #include "app/Form1.h"
 #include "app/Menu.h"
 
 #include <QMainWindow>
 
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -27,7 +29,8 @@ public:
 
     // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size.
     void SavePictureTo(const QString& path, int scale);
-    void ExportMeshTo(const QString& path);
+    // The mesh is closed, scaled and simplified as `choice` asks ("Exportar malla"'s dialog).
+    void ExportMeshTo(const QString& path, const TExportChoice& choice = {});
     // Shows a gallery entry: fills the form, the parameters, the check boxes and the view from its
     // document, runs "Activa" and puts its title and description in the status line.
     void ShowExample(int index);

@@ -6,6 +6,8 @@
 set -uo pipefail
 program=${1:?usage: Workbench_test.sh PROGRAM}
 work=$(mktemp -d)
+# What the program remembers (the export's options) stays in the test's folder.
+export XDG_CONFIG_HOME="$work/config"
 source "$(dirname "$0")/../scripts/drive-window.sh"
 
 shots=0
@@ -113,6 +115,8 @@ menu a e
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/sphere.stl"
 xdotool key Return
+sleep 1.5
+xdotool key Return # the options that follow the file: as they are
 sleep 1.5
 facets=$(admesh "$work/sphere.stl" 2>/dev/null | awk '/Number of facets/ { print $5 }')
 check "Archivo → Exportar malla writes an STL that admesh reads ($facets facets)" [ "${facets:-0}" -gt 1000 ]

@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <regex>
@@ -807,6 +809,266 @@ TEST_F(CliTest, ExamplesWorkOnADecimalCommaDesktop)
     EXPECT_EQ(RunCli({ "mesh", "--x", "-1,5", "1,5" }, { .Environment = spanish }).Status, 0);
     EXPECT_EQ(RunCli({ "mesh", "--x", "-1.5", "1.5" }, { .Environment = spanish }).Err,
         "'-1.5' is not a valid floating point value\n");
+}
+
+// --- printing ---
+
+// The program `name` found on PATH.
+bool OnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((std::filesystem::path(folder) / name).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// The value after "key =" in PrusaSlicer's --info report or admesh's sizes; empty when missing.
+std::string SlicerInfo(const std::string& report, const std::string& key)
+{
+    std::smatch match;
+    if (!std::regex_search(report, match, std::regex(key + R"( = *([^,\n]*))")))
+        return "";
+    return match[1];
+}
+
+// The number after "key =", NaN when missing.
+double NumberAfter(const std::string& report, const std::string& key)
+{
+    const std::string value = SlicerInfo(report, key);
+    return value.empty() ? std::nan("") : std::stod(value);
+}
+
+// Three exports ready to print, the gallery's gyroid capped, a gyroid sheet and Schwarz P capped: each
+// closed, with no repair for admesh (the "Original" column counts what it found before fixing
+// anything) and manifold for PrusaSlicer.
+struct TPrintable {
+    const char* name;
+    std::vector<std::string> options;
+    int parts;
+};
+const TPrintable Printables[] = {
+    { "gallery gyroid, capped", { "--example", "gyroid", "--cap" }, 2 },
+    { "gyroid sheet 0.1 thick", { "--example", "gyroid", "--density", "50", "50", "50", "--shell", "0.1" }, 3 },
+    { "Schwarz P, capped", { "--example", "schwarz-p", "--cap" }, 1 },
+};
+
+TEST_F(CliTest, PrintableExportsAreClosedSolidsForAdmesh)
+{
+    for (const TPrintable& printable : Printables) {
+        SCOPED_TRACE(printable.name);
+        const std::string path = (folder / "part.stl").string();
+        std::vector<std::string> arguments { "mesh", "--json", "--size", "60", "-o", path };
+        arguments.insert(arguments.end(), printable.options.begin(), printable.options.end());
+        const TRun run = RunCli(arguments);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(JsonNumber(run.Out, "boundaryEdges"), 0);
+        EXPECT_GT(JsonNumber(run.Out, "capTriangles"), 1000);
+
+        const TRun admesh = RunProgram("admesh", { path });
+        ASSERT_EQ(admesh.Status, 0) << admesh.Err;
+        const std::string& report = admesh.Out;
+        EXPECT_EQ(ReportedNumber(report, "Number of facets"), JsonNumber(run.Out, "meshTriangles")) << report;
+        EXPECT_EQ(ReportedNumber(report, "Total disconnected facets"), 0) << report;
+        for (const char* repair : { "Edges fixed", "Facets removed", "Facets added", "Facets reversed", "Backwards edges", "Normals fixed" })
+            EXPECT_EQ(ReportedNumber(report, repair), 0) << repair << "\n" << report;
+        EXPECT_EQ(ReportedNumber(report, "Number of parts"), printable.parts) << report;
+        const double volume = JsonNumber(run.Out, "volume");
+        EXPECT_GT(volume, 1000);
+        EXPECT_NEAR(ReportedNumber(report, "Volume"), volume, 1e-4 * volume);
+        // The largest side is 60 mm, as asked, on every side here.
+        EXPECT_NEAR(NumberAfter(report, "Max X"), 30, 1e-4) << report;
+        EXPECT_NEAR(NumberAfter(report, "Min Z"), -30, 1e-4) << report;
+    }
+}
+
+TEST_F(CliTest, PrintableExportsAreManifoldForPrusaSlicerAsStlAnd3mf)
+{
+    if (!OnPath("prusa-slicer"))
+        GTEST_SKIP() << "prusa-slicer is not installed (scripts/install-deps.sh installs it)";
+    for (const TPrintable& printable : Printables)
+        for (const char* name : { "part.stl", "part.3mf" }) {
+            SCOPED_TRACE(std::string(printable.name) + ", " + name);
+            const std::string path = (folder / name).string();
+            std::vector<std::string> arguments { "mesh", "--json", "--scale", "25", "-o", path };
+            arguments.insert(arguments.end(), printable.options.begin(), printable.options.end());
+            const TRun run = RunCli(arguments);
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            const TRun info = RunProgram("prusa-slicer", { "--info", path });
+            ASSERT_EQ(info.Status, 0) << info.Err;
+            EXPECT_EQ(SlicerInfo(info.Out, "manifold"), "yes") << info.Out;
+            EXPECT_EQ(SlicerInfo(info.Out, "number_of_facets"), std::to_string(static_cast<long>(JsonNumber(run.Out, "meshTriangles"))))
+                << info.Out;
+            EXPECT_EQ(SlicerInfo(info.Out, "number_of_parts"), std::to_string(printable.parts)) << info.Out;
+            // 25 mm a unit: the gallery's box of ±1.2 is 60 mm wide, in the slicer's millimetres.
+            EXPECT_NEAR(NumberAfter(info.Out, "size_x"), 60, 1e-3) << info.Out;
+            const double volume = JsonNumber(run.Out, "volume");
+            EXPECT_NEAR(NumberAfter(info.Out, "volume"), volume, 1e-4 * volume) << info.Out;
+        }
+}
+
+// Ranges of layers built apart, each capped where it reaches the box, join into a closed solid.
+TEST_F(CliTest, CappedRangesOfLayersConvertIntoAClosedSolid)
+{
+    std::vector<std::string> parts;
+    for (const char* range : { "0:29", "30:59", "60:79" }) {
+        parts.push_back((folder / (std::string("part-") + range[0] + ".raw")).string());
+        const TRun run = RunCli({ "mesh", "--example", "schwarz-p", "--cap", "--layers", range, "-o", parts.back() });
+        ASSERT_EQ(run.Status, 0) << run.Err;
+    }
+    std::vector<std::string> arguments { "convert", "--json", "-o", (folder / "whole.3mf").string(), "--size", "50" };
+    arguments.insert(arguments.end(), parts.begin(), parts.end());
+    const TRun joined = RunCli(arguments);
+    ASSERT_EQ(joined.Status, 0) << joined.Err;
+    const TRun whole = RunCli({ "mesh", "--json", "--example", "schwarz-p", "--cap", "--size", "50" });
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    EXPECT_EQ(JsonNumber(joined.Out, "boundaryEdges"), 0);
+    EXPECT_EQ(JsonNumber(joined.Out, "objects"), 1);
+    for (const char* key : { "meshTriangles", "volume", "scale" })
+        EXPECT_EQ(JsonNumber(joined.Out, key), JsonNumber(whole.Out, key)) << key;
+}
+
+// The size asked is the size printed: the summary says it in both forms, and the file has it.
+TEST_F(CliTest, ScaleAndSizeAreWrittenAndStated)
+{
+    struct Row {
+        std::vector<std::string> options;
+        double scale; // millimetres a unit
+    };
+    // The gallery's torus spans x and y from -1.2 to 1.2 (radii 0.8 and 0.4) and z from -0.4 to 0.4.
+    const Row rows[] = {
+        { { "--scale", "10" }, 10 },
+        { { "--size", "48" }, 20 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.options));
+        const std::string path = (folder / "torus.stl").string();
+        std::vector<std::string> arguments { "mesh", "--example", "torus", "-o", path };
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        std::vector<std::string> json = arguments;
+        json.push_back("--json");
+        const TRun run = RunCli(json);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NEAR(JsonNumber(run.Out, "scale"), row.scale, 0.01 * row.scale);
+        EXPECT_NE(run.Out.find("\"printedSize\":["), std::string::npos) << run.Out;
+        // The torus holds 2π²·0.8·0.16 cubic units.
+        EXPECT_NEAR(JsonNumber(run.Out, "volume"), 2 * std::numbers::pi * std::numbers::pi * 0.8 * 0.16 * std::pow(row.scale, 3),
+            0.01 * std::pow(row.scale, 3));
+        const TRun admesh = RunProgram("admesh", { path });
+        EXPECT_NEAR(NumberAfter(admesh.Out, "Max X"), 1.2 * row.scale, 0.01 * row.scale) << admesh.Out;
+        EXPECT_NEAR(NumberAfter(admesh.Out, "Max Z"), 0.4 * row.scale, 0.01 * row.scale) << admesh.Out;
+
+        const TRun text = RunCli(arguments);
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(text.Out, size, std::regex(R"(printed size +([0-9.]+) x ([0-9.]+) x ([0-9.]+) mm \(([0-9.]+) mm a unit\))")))
+            << text.Out;
+        EXPECT_NEAR(std::stod(size[1]), 2.4 * row.scale, 0.01 * row.scale);
+        EXPECT_NEAR(std::stod(size[3]), 0.8 * row.scale, 0.01 * row.scale);
+        EXPECT_NEAR(std::stod(size[4]), row.scale, 0.01 * row.scale);
+    }
+}
+
+// Fewer triangles, a closed mesh still closed for admesh, and the deviation within the error asked.
+TEST_F(CliTest, SimplifiedExportsStayClosedWithinTheErrorAsked)
+{
+    // The gyroid's cells are 0.75 mm wide at 25 mm a unit.
+    const struct {
+        std::vector<std::string> options;
+        double leastKept, mostKept; // of the triangles
+        double largestError;        // in millimetres; 0 for none asked
+    } rows[] = {
+        { { "--simplify", "0.1" }, 0.09, 0.11, 0 },
+        { { "--max-error", "0.1" }, 0, 0.9, 0.1 },
+        { { "--simplify", "0.6", "--max-error", "0.2" }, 0.59, 0.9, 0.2 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.options));
+        const std::string path = (folder / "gyroid.stl").string();
+        std::vector<std::string> arguments { "mesh", "--json", "--example", "gyroid", "--cap", "--scale", "25", "-o", path };
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const TRun run = RunCli(arguments);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const double before = JsonNumber(run.Out, "before"), after = JsonNumber(run.Out, "after");
+        EXPECT_GT(before, 300000);
+        EXPECT_EQ(after, JsonNumber(run.Out, "meshTriangles"));
+        EXPECT_LT(after, row.mostKept * before);
+        EXPECT_GT(after, row.leastKept * before);
+        const double deviation = JsonNumber(run.Out, "largestDeviation");
+        EXPECT_GT(deviation, 0);
+        if (row.largestError > 0) {
+            EXPECT_LE(deviation, row.largestError);
+        }
+        EXPECT_EQ(JsonNumber(run.Out, "boundaryEdges"), 0);
+        const TRun admesh = RunProgram("admesh", { path });
+        EXPECT_EQ(ReportedNumber(admesh.Out, "Total disconnected facets"), 0) << admesh.Out;
+        EXPECT_EQ(ReportedNumber(admesh.Out, "Backwards edges"), 0) << admesh.Out;
+        EXPECT_EQ(ReportedNumber(admesh.Out, "Facets reversed"), 0) << admesh.Out;
+    }
+}
+
+// An open surface written for a printer is warned about; closed at the box, or as OBJ, it is not.
+TEST_F(CliTest, AnOpenMeshForAPrinterIsWarnedAbout)
+{
+    const struct {
+        const char* file;
+        std::vector<std::string> options;
+        bool warned;
+    } rows[] = {
+        { "g.stl", {}, true },
+        { "g.3mf", {}, true },
+        { "g.stl", { "--cap" }, false },
+        { "g.obj", {}, false },
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments { "mesh", "--example", "gyroid", "--density", "30", "30", "30", "-o",
+            (folder / row.file).string() };
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const TRun run = RunCli(arguments);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err.find("superficies-cli: warning: the mesh is open (") == 0, row.warned) << run.Err;
+        EXPECT_EQ(run.Err.find("--cap") != std::string::npos, row.warned) << run.Err;
+    }
+}
+
+TEST_F(CliTest, PrintOptionsAreCheckedAsInputOrUsage)
+{
+    const std::string stl = (folder / "out.stl").string();
+    struct Row {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message; // the whole of standard error for status 1, its start for status 2
+    };
+    const Row rows[] = {
+        { { "mesh", "--shell", "thick", "-o", stl }, 1, "'thick' is not a valid floating point value\n" },
+        { { "mesh", "--shell", "-0.1", "-o", stl }, 1, "--shell wants a number above 0, not '-0.1'\n" },
+        { { "mesh", "--size", "0", "-o", stl }, 1, "--size wants a number above 0, not '0'\n" },
+        { { "mesh", "--simplify", "2", "-o", stl }, 1, "--simplify wants the fraction of the triangles to keep, 0 to 1, not '2'\n" },
+        { { "mesh", "--cap", "--formula", "x^2+y^2+z^2-1.2+rm(0,0.01)", "-o", stl }, 1,
+            "A formula with rn or rm cannot be closed at the box: its values change at every evaluation, so no cap can "
+            "meet its surface\n" },
+        { { "mesh", "--scale", "2", "--size", "30", "-o", stl }, 2, "superficies-cli mesh: give --scale or --size, once" },
+        { { "mesh", "--objects", "parts", "-o", stl }, 2, "superficies-cli mesh: --objects is for .3mf files" },
+        { { "mesh", "--objects", "all", "-o", (folder / "out.3mf").string() }, 2, "superficies-cli mesh: --objects wants one or parts" },
+        { { "mesh", "--scale", "2", "-o", (folder / "out.raw").string() }, 2, "superficies-cli mesh: a .raw file keeps" },
+        { { "mesh", "--shell", "0.1", "--cap-positive" }, 2, "superficies-cli mesh: a sheet is closed around F = 0" },
+        { { "mesh", "--cap", "--cap-positive" }, 2, "superficies-cli mesh: give --cap or --cap-positive, not both" },
+        { { "convert", "--cap", stl }, 2, "superficies-cli convert: unknown option --cap" },
+        { { "png", "--shell", "0", "-o", (folder / "out.png").string() }, 1, "--shell wants a number above 0, not '0'\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.arguments));
+        const TRun run = RunCli(row.arguments);
+        EXPECT_EQ(run.Status, row.status);
+        if (row.status == 1)
+            EXPECT_EQ(run.Err, row.message);
+        else
+            EXPECT_EQ(run.Err.rfind(row.message, 0), 0u) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(folder.Files().empty());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "cli/CommandHelpers.h"
 #include "cli/MeshOutput.h"
+#include "mesh/Closing.h"
 
 namespace {
 
@@ -14,15 +15,17 @@ constexpr const char* HelpIntro =
 constexpr const char* HelpOptions =
     "  -o FILE              write the mesh; the extension names the format:\n"
     "                       .obj (welded vertices with normals), .ply (binary), .stl (binary),\n"
-    "                       each closed part facing outward; .raw (the triangle list as built, in\n"
-    "                       memory order: 18 little-endian doubles a triangle: vertices 0, 1, 2,\n"
-    "                       then normals 0, 1, 2)\n"
+    "                       .3mf (millimetres), each closed part facing outward; .raw (the\n"
+    "                       triangle list as built, in memory order: 18 little-endian doubles a\n"
+    "                       triangle: vertices 0, 1, 2, then normals 0, 1, 2; caps follow it)\n"
     "  --json               print the measures as one JSON object\n"
     "  --layers FIRST:LAST  build only the layers of cells FIRST to LAST along x, counted from 0,\n"
     "                       both included (a LAST past the grid stops at its last layer; a FIRST\n"
     "                       past it is bad input). The .raw files of consecutive ranges, joined\n"
     "                       in order, are the whole build's byte for byte, and\n"
-    "                       `superficies-cli convert` writes them as one mesh\n"
+    "                       `superficies-cli convert` writes them as one mesh; with --cap or\n"
+    "                       --shell each range is closed where it reaches the box\n";
+constexpr const char* HelpExit =
     "\n"
     "Exit status: 0 done, 1 bad input (the window's message on standard error, no file written),\n"
     "2 bad command line.\n";
@@ -44,10 +47,12 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
 {
     TSurfaceOptions surface;
     TMeshOutput output;
+    TClosing closing;
     std::optional<TSurfaceModel::TLayerRange> layers;
-    const bool read = ReadWords(arguments, out, std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions, &surface,
+    const bool read = ReadWords(arguments, out,
+        std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + ClosingHelp + TMeshOutput::Help + HelpExit, &surface,
         [&](const std::string& word) {
-            if (output.Take(word, arguments))
+            if (output.Take(word, arguments) || TakeClosing(word, arguments, closing))
                 return true;
             if (word != "--layers")
                 return false;
@@ -61,6 +66,7 @@ int MeshCommand(TArguments& arguments, std::ostream& out)
     TSurfaceModel model;
     model.Layers = layers;
     BuildFromOptions(model, surface);
-    output.Finish(model.Triangles, model.LastBuildTimes, out);
+    const TClosingReport closed = CloseAtTheBox(model, surface.Texts(), closing, model.Triangles);
+    output.Finish(model.Triangles, model.LastBuildTimes, out, closed);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CommandHelpers.h"
+#include "cli/MeshOutput.h"
 #include "cli/ViewOptions.h"
 #include "render/Picture.h"
 #include "render/PngWriter.h"
@@ -36,9 +37,13 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     std::optional<std::string> output;
     std::string widthText = std::to_string(Startup::PanelWidth), heightText = std::to_string(Startup::PanelHeight);
     TViewOptions viewOptions;
+    TClosing closing;
     const bool read = ReadWords(arguments, out,
-        std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + TViewOptions::Help + HelpEnd, &surface,
+        std::string(HelpIntro) + TSurfaceOptions::Help + HelpOptions + TViewOptions::Help + ClosingHelp + HelpEnd,
+        &surface,
         [&](const std::string& word) {
+            if (TakeClosing(word, arguments, closing))
+                return true;
             if (word == "-o")
                 output = arguments.Value(word);
             else if (word == "--size") {
@@ -72,6 +77,7 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     TOutputFile file(*output);
     TSurfaceModel model;
     BuildFromOptions(model, surface);
+    CloseAtTheBox(model, surface.Texts(), closing, model.Triangles);
     WritePngFile(file, RenderPicture(model, view), view.Width, view.Height);
     return 0;
 }

@@ -156,6 +156,8 @@ std::optional<TMeshFormat> MeshFormatOf(const std::string& path)
         return TMeshFormat::Stl;
     if (extension == "raw")
         return TMeshFormat::Raw;
+    if (extension == "3mf")
+        return TMeshFormat::ThreeMf;
     return std::nullopt;
 }
 

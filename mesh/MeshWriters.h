@@ -5,6 +5,7 @@
 //   PLY  binary little-endian: vertices as doubles with their normals, faces as lists of int
 //   STL  binary: an 80-byte header, the count, then per face its normal and corners as floats
 //   RAW  the triangle list as it is in memory: 18 little-endian doubles a triangle, nothing else
+//   3MF  the zipped model that slicers prefer, in millimetres (ThreeMfWriter.h)
 #pragma once
 
 #include "mesh/WeldedMesh.h"
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-enum class TMeshFormat { Obj, Ply, Stl, Raw };
+enum class TMeshFormat { Obj, Ply, Stl, Raw, ThreeMf };
 
 // The format named by the file's extension (any case); none for another extension.
 std::optional<TMeshFormat> MeshFormatOf(const std::string& path);

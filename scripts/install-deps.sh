@@ -16,8 +16,10 @@ packages=(
   libosmesa6-dev zlib1g-dev
   # a virtual X server with fonts (the window uses DejaVu Sans Condensed), input and screenshots
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra xdotool imagemagick
-  # independent mesh readers for the export tests
-  assimp-utils admesh
+  # printing: simplification, 3MF files
+  libmeshoptimizer-dev lib3mf-dev
+  # independent mesh readers for the export tests, and a slicer that reads the printable exports
+  assimp-utils admesh prusa-slicer
   # the locale sources from which the decimal-separator tests make their locales with localedef
   locales
 )
