@@ -4,7 +4,6 @@
 #include "app/ScopedFlag.h"
 #include "formula/Parsglb.h"
 #include "render/StartupView.h"
-#include "render/ViewFit.h"
 #include "surface/StartupTexts.h"
 
 #include <QApplication>
@@ -13,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <GL/glu.h>
 
@@ -424,7 +425,14 @@ void TForm1::panelPpalMouseDown(TMouseButton Button, int X, int Y)
 
 void TForm1::panelPpalMouseMove(int X, int Y)
 {
-    if (DragMode == 1) {
+    if (DragMode == 1 && ZUpOn) {
+        // Sideways about the world's vertical, up and down about the screen's horizontal.
+        AngleZ = AngleZ + (X - DragX) / 2.0;
+        AngleX = std::clamp(AngleX + (Y - DragY) / 2.0, -180.0, 0.0);
+        DragX = X;
+        DragY = Y;
+        DrawScene();
+    } else if (DragMode == 1) {
         // In extended precision, rounded once when stored, as the whole program computes.
         AngleX = static_cast<double>(AngleX + static_cast<long double>(Y - DragY) / 2.0L);
         AngleY = static_cast<double>(AngleY + static_cast<long double>(X - DragX) / 2.0L);
@@ -470,6 +478,7 @@ void TForm1::ResetView()
 {
     AngleX = Startup::AngleX;
     AngleY = Startup::AngleY;
+    AngleZ = 0;
     ZNear = Startup::ZNear;
     ZFar = Startup::ZFar;
     Distance = Startup::Distance;
@@ -481,6 +490,7 @@ void TForm1::SetView(double angleX, double angleY, double distance, float zNear,
 {
     AngleX = angleX;
     AngleY = angleY;
+    AngleZ = 0;
     Distance = distance;
     ZNear = zNear;
     ZFar = zFar;
@@ -489,16 +499,53 @@ void TForm1::SetView(double angleX, double angleY, double distance, float zNear,
 
 void TForm1::FitView()
 {
+    if (FitTo({ XMin, XMax, YMin, YMax, ZMin, ZMax }))
+        DrawScene();
+}
+
+void TForm1::FitSurface(bool draw)
+{
+    if (FitTo(BoundsOf(Mesh).value_or(TViewBox { XMin, XMax, YMin, YMax, ZMin, ZMax })) && draw)
+        DrawScene();
+}
+
+bool TForm1::FitTo(const TViewBox& box)
+{
     const TSceneProjection projection = Projection();
     const double tanY = Startup::FrustumMax / Startup::ZNear;
     const double tanX = tanY * projection.Width / std::max(projection.Height, 1);
-    const auto planes = ::FitView({ XMin, XMax, YMin, YMax, ZMin, ZMax }, AngleX, AngleY, tanX, tanY);
+    const auto planes = ::FitView(box, { AngleX, AngleY, AngleZ }, tanX, tanY);
     if (!planes)
-        return;
+        return false;
     Distance = planes->Distance;
     ZNear = planes->ZNear;
     ZFar = planes->ZFar;
     ApplyProjection();
+    return true;
+}
+
+void TForm1::ShowStandardView(TStandardView view)
+{
+    const TViewAngles angles = StandardViewAngles(view);
+    AngleX = angles.X;
+    AngleY = angles.Y;
+    AngleZ = angles.Z;
+    FitSurface();
+}
+
+void TForm1::SetZUp(bool on)
+{
+    ZUpOn = on;
+    if (!on || (AngleY == 0 && AngleX >= -180 && AngleX <= 0))
+        return;
+    AngleY = 0;
+    AngleX = std::clamp(AngleX, -180.0, 0.0);
+    DrawScene();
+}
+
+void TForm1::SetLook(const TSceneLook& look)
+{
+    SceneLook = look;
     DrawScene();
 }
 
@@ -523,7 +570,7 @@ void TForm1::SetPanelFillsForm(bool fills)
 TSceneFrame TForm1::Frame() const
 {
     return { XMin, XMax, YMin, YMax, ZMin, ZMax, ZNear, AngleX, AngleY, Distance, LightOn, PolygonMode,
-        chCubo->isChecked(), chEdges->isChecked() };
+        chCubo->isChecked(), chEdges->isChecked(), AngleZ, SceneLook };
 }
 
 void TForm1::DrawScene()

@@ -6,6 +6,7 @@
 #include "app/GLPanel.h"
 #include "app/WorkRunner.h"
 #include "render/Scene.h"
+#include "render/ViewFit.h"
 #include "surface/SurfaceModel.h"
 
 #include <QList>
@@ -136,6 +137,22 @@ public:
     // planes that show the whole box at the present angles. Both draw one frame.
     void ResetView();
     void FitView();
+    // "Encajar la superficie": as FitView, for the bounds of the triangles drawn (the box when there
+    // are none). Draws one frame when `draw`.
+    void FitSurface(bool draw = true);
+    // A standard view (ViewFit.h): its angles, with the surface fitted. Draws one frame.
+    void ShowStandardView(TStandardView view);
+    // "Girar con z vertical": a sideways left drag turns about the world's z axis (AngleZ) and an
+    // upward one tilts about the screen's horizontal axis (AngleX), held in [-180, 0] so that z never
+    // points down the screen. Turned on, the view is stood up so: the turn about y goes and the tilt
+    // is held in range. Off, the drag turns as the form's own drag does.
+    void SetZUp(bool on);
+    bool ZUp() const { return ZUpOn; }
+    double AngleZ = 0; // degrees about z, turned before the other two (0 unless a view or z-up set it)
+    // The colours of the sides, inverted faces and the colour by height: drawing options only, the
+    // triangles stay as built. Draws one frame.
+    void SetLook(const TSceneLook& look);
+    const TSceneLook& Look() const { return SceneLook; }
     // A view given whole (a document's): the angles, the eye distance and the planes, with the
     // projection set again for them. Draws nothing: the next frame shows it.
     void SetView(double angleX, double angleY, double distance, float zNear, float zFar);
@@ -170,7 +187,12 @@ private:
     // Draws the frame that merged requests left, once no build or other work holds the state.
     void DrawPendingFrame();
 
+    // Fits the planes to `box` at the present angles; false for a box that is not finite.
+    bool FitTo(const TViewBox& box);
+
     TSceneMesh Mesh;            // Triangles narrowed to floats, once per build
+    TSceneLook SceneLook;       // the drawing options of the sides' colours
+    bool ZUpOn = false;
     TSceneColour CurrentColour; // the current colour the context keeps between frames
     bool Created = false;       // FormCreate has run (on the first show)
     bool PanelFills = false;    // SetPanelFillsForm(true) is in force

@@ -110,6 +110,7 @@ void TMainWindow::WireMenu()
     for (int i = 0; i < a.Examples.size(); ++i)
         connect(a.Examples[i], &QAction::triggered, this, [this, i] { ShowExample(i); });
     connect(a.Fit, &QAction::triggered, this, [this] { form_->FitView(); });
+    WireViewOptions();
     connect(a.Reset, &QAction::triggered, this, [this] { form_->ResetView(); });
     KeepInStep(a.Light, form_->chLight, &TMainWindow::ApplyLightAndFill);
     KeepInStep(a.Fill, form_->chPolygonMode, &TMainWindow::ApplyLightAndFill);
@@ -129,6 +130,18 @@ void TMainWindow::WireMenu()
     connect(a.About, &QAction::triggered, this, [this] {
         QMessageBox::about(this, QStringLiteral("Acerca de Superficies implícitas"), AboutText());
     });
+}
+
+void TMainWindow::WireViewOptions()
+{
+    const TMenuActions& a = actions_;
+    connect(a.FitSurface, &QAction::triggered, this, [this] { form_->FitSurface(); });
+    const std::pair<QAction*, TStandardView> views[] = { { a.ViewFront, TStandardView::Front },
+        { a.ViewTop, TStandardView::Top }, { a.ViewSide, TStandardView::Side },
+        { a.ViewIsometric, TStandardView::Isometric } };
+    for (const auto& [action, view] : views)
+        connect(action, &QAction::triggered, this, [this, view] { form_->ShowStandardView(view); });
+    connect(a.ZUp, &QAction::toggled, this, [this](bool on) { form_->SetZUp(on); });
 }
 
 void TMainWindow::WireKeys()
@@ -168,6 +181,8 @@ void TMainWindow::SetBuilding(bool building)
     const TMenuActions& a = actions_;
     for (QAction* action : { a.SaveImage, a.ExportMesh, a.Fit, a.Reset, a.Light, a.Fill, a.Cubo, a.Ejes, a.FullPanel })
         action->setEnabled(!building);
+    for (QAction* action : ViewOptionActions(a))
+        action->setEnabled(!building);
     for (QAction* action : a.Examples)
         action->setEnabled(!building);
 }
@@ -175,6 +190,9 @@ void TMainWindow::SetBuilding(bool building)
 void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
 {
     if (!report.Failure) {
+        // The frame that "Activa" draws next shows the fitted view.
+        if (actions_.FitAfterBuild->isChecked())
+            form_->FitSurface(false);
         // A formula that builds may still mean something else than it seems to (e^x).
         const std::string note = FormulaNote(form_->edFunc->text().toStdString());
         status_->Say(BuiltText(form_->TriangleCount, report.Seconds, DecimalSeparator()) + EmptyBoxWarning(*form_)

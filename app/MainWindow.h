@@ -41,6 +41,8 @@ protected:
 private:
     void WireMenu();
     void WireKeys();
+    // The items of "Ver" that fit, turn and colour the view.
+    void WireViewOptions();
     void BuildEnded(const TForm1::TBuildReport& report);
     void SetBuilding(bool building);
     // A parameter moved: build now, or once the running build is over with the latest values.

@@ -22,6 +22,14 @@ QAction* Check(QMenu* menu, const char* text, const char* name)
     return action;
 }
 
+// Shown in the menu, and taken wherever the window has the focus, a box of the form included.
+QAction* Keyed(QAction* action, QKeyCombination key)
+{
+    action->setShortcut(QKeySequence(key));
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
 } // namespace
 
 TMenuActions CreateMenu(QMenuBar* bar)
@@ -53,9 +61,17 @@ TMenuActions CreateMenu(QMenuBar* bar)
     }
 
     QMenu* view = bar->addMenu(QStringLiteral("&Ver"));
-    a.Fit = Item(view, "&Encajar la vista", "actEncajar");
+    a.FitSurface = Keyed(Item(view, "Encajar la &superficie", "actEncajarSuperficie"), Qt::Key_F5);
+    a.Fit = Keyed(Item(view, "&Encajar la caja", "actEncajar"), Qt::Key_F6);
+    a.FitAfterBuild = Keyed(Check(view, "Encajar &tras cada construcción", "actEncajarSiempre"),
+        Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     a.Reset = Item(view, "&Vista inicial", "actVistaInicial");
     a.Reset->setShortcut(QKeySequence(Qt::Key_Escape));
+    a.ViewFront = Keyed(Item(view, "Vista de &frente", "actVistaFrente"), Qt::Key_F7);
+    a.ViewTop = Keyed(Item(view, "Vista desde &arriba", "actVistaArriba"), Qt::Key_F8);
+    a.ViewSide = Keyed(Item(view, "Vista de la&do", "actVistaLado"), Qt::Key_F9);
+    a.ViewIsometric = Keyed(Item(view, "Vista &isométrica", "actVistaIsometrica"), Qt::Key_F10);
+    a.ZUp = Keyed(Check(view, "&Girar con z vertical", "actZVertical"), Qt::CTRL | Qt::SHIFT | Qt::Key_G);
     view->addSeparator();
     a.Light = Check(view, "Con &luz", "actConLuz");
     a.Fill = Check(view, "&Sin entramado", "actSinEntramado");
@@ -69,4 +85,9 @@ TMenuActions CreateMenu(QMenuBar* bar)
     a.Language = Item(help, "El &lenguaje de las fórmulas", "actLenguaje");
     a.About = Item(help, "&Acerca de", "actAcercaDe");
     return a;
+}
+
+QList<QAction*> ViewOptionActions(const TMenuActions& a)
+{
+    return { a.FitSurface, a.Fit, a.FitAfterBuild, a.ViewFront, a.ViewTop, a.ViewSide, a.ViewIsometric, a.ZUp };
 }
