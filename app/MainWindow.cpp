@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ColoursDialog.h"
 #include "app/ErrorDisplay.h"
 #include "app/HelpTexts.h"
 #include "app/ParamsPanel.h"
@@ -142,6 +143,21 @@ void TMainWindow::WireViewOptions()
     for (const auto& [action, view] : views)
         connect(action, &QAction::triggered, this, [this, view] { form_->ShowStandardView(view); });
     connect(a.ZUp, &QAction::toggled, this, [this](bool on) { form_->SetZUp(on); });
+    connect(a.InvertFaces, &QAction::toggled, this, [this](bool on) {
+        TSceneLook look = form_->Look();
+        look.InvertFaces = on;
+        form_->SetLook(look);
+    });
+    connect(a.HeightColours, &QAction::toggled, this, [this](bool on) {
+        TSceneLook look = form_->Look();
+        look.ColourByHeight = on;
+        form_->SetLook(look);
+    });
+    connect(a.Colours, &QAction::triggered, this, [this] {
+        TColoursDialog dialog(form_->Look(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            form_->SetLook(dialog.Look());
+    });
 }
 
 void TMainWindow::WireKeys()

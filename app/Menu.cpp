@@ -73,6 +73,10 @@ TMenuActions CreateMenu(QMenuBar* bar)
     a.ViewIsometric = Keyed(Item(view, "Vista &isométrica", "actVistaIsometrica"), Qt::Key_F10);
     a.ZUp = Keyed(Check(view, "&Girar con z vertical", "actZVertical"), Qt::CTRL | Qt::SHIFT | Qt::Key_G);
     view->addSeparator();
+    a.InvertFaces = Keyed(Check(view, "I&nvertir caras", "actInvertirCaras"), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    a.Colours = Keyed(Item(view, "C&olores…", "actColores"), Qt::CTRL | Qt::SHIFT | Qt::Key_K);
+    a.HeightColours = Keyed(Check(view, "Color según la &altura", "actColorAltura"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    view->addSeparator();
     a.Light = Check(view, "Con &luz", "actConLuz");
     a.Fill = Check(view, "&Sin entramado", "actSinEntramado");
     a.Cubo = Check(view, "&Cubo", "actCubo");
@@ -89,5 +93,6 @@ TMenuActions CreateMenu(QMenuBar* bar)
 
 QList<QAction*> ViewOptionActions(const TMenuActions& a)
 {
-    return { a.FitSurface, a.Fit, a.FitAfterBuild, a.ViewFront, a.ViewTop, a.ViewSide, a.ViewIsometric, a.ZUp };
+    return { a.FitSurface, a.Fit, a.FitAfterBuild, a.ViewFront, a.ViewTop, a.ViewSide, a.ViewIsometric, a.ZUp,
+        a.InvertFaces, a.Colours, a.HeightColours };
 }

@@ -21,6 +21,9 @@ struct TMenuActions {
     QAction* ViewSide;
     QAction* ViewIsometric;
     QAction* ZUp;         // checkable, off at start
+    QAction* InvertFaces; // checkable, off at start
+    QAction* Colours;     // the dialog of the sides' colours
+    QAction* HeightColours; // checkable, off at start
     QAction* Light;       // checkable, in step with their check boxes
     QAction* Fill;
     QAction* Cubo;

@@ -1,5 +1,6 @@
 // The options of "Ver" on a virtual X server: the surface and the box fitted, the standard views,
 // turning with z up, and the keys of the items, which no box of the form takes.
+#include "app/ColoursDialog.h"
 #include "app/GuiTest.h"
 #include "app/MainWindow.h"
 #include "render/StartupView.h"
@@ -14,8 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -235,6 +239,61 @@ TEST_F(ViewOptionsTest, TurningWithZUpKeepsAVerticalLineVertical)
         EXPECT_LE(form->AngleX, 0.0);
     }
     window->Actions().ZUp->setChecked(false);
+}
+
+// The faces swap their colours, the dialog's colours show and the start-up ones come back, and the
+// colour by height replaces both; all of them only draw: the triangles and F stay as built, and
+// switched off again, the frame is the start-up one pixel for pixel.
+TEST_F(ViewOptionsTest, ColoursAreDrawingOptionsThatLeaveTheTrianglesAlone)
+{
+    Build("x^2+y^2+z^2-0.64", "-1", "1");
+    const QImage plain = Grab();
+    const TTriangle first = form->Triangles[0];
+    const int triangles = form->TriangleCount;
+    const QPoint probe(PanelWidth / 2 + 100, PanelHeight / 2 + 60); // aside from the highlight
+    const QRgb blue = plain.pixel(probe);
+    ASSERT_GT(qBlue(blue), 60);
+    ASSERT_LT(qGreen(blue), 20);
+    const TMenuActions& a = window->Actions();
+
+    a.InvertFaces->setChecked(true);
+    const QRgb inverted = Grab().pixel(probe);
+    // The outside shows what the inside showed: green, with the blue's shading.
+    EXPECT_GT(qGreen(inverted), 60);
+    EXPECT_LT(qBlue(inverted), 20);
+    EXPECT_NEAR(qGreen(inverted), qBlue(blue), 3);
+    a.InvertFaces->setChecked(false);
+    EXPECT_EQ(Grab(), plain);
+
+    // The dialog, worked as a user works it once it shows.
+    const auto inDialog = [&](const std::function<void(TColoursDialog&)>& work) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TColoursDialog*>(window->findChild<QDialog*>(QStringLiteral("Colores")));
+            ASSERT_NE(dialog, nullptr);
+            work(*dialog);
+            dialog->accept();
+        });
+        a.Colours->trigger();
+    };
+    inDialog([](TColoursDialog& d) { d.SetFront({ 1, 0.5f, 0 }); });
+    const QRgb orange = Grab().pixel(probe);
+    EXPECT_NEAR(qGreen(orange) * 2, qRed(orange), 4);
+    EXPECT_LT(qBlue(orange), 10);
+    inDialog([](TColoursDialog& d) { QTest::mouseClick(d.RestoreButton(), Qt::LeftButton); });
+    EXPECT_EQ(Grab(), plain);
+
+    a.HeightColours->setChecked(true);
+    const QImage byHeight = Grab();
+    EXPECT_NE(byHeight, plain);
+    // From above, the top of the sphere (z near 0.8) is in front: reddish-yellow, not blue.
+    const QRgb middle = byHeight.pixel(PanelWidth / 2 + 60, PanelHeight / 2 + 40);
+    EXPECT_GT(qRed(middle), qBlue(middle) + 60);
+    a.HeightColours->setChecked(false);
+    EXPECT_EQ(Grab(), plain);
+
+    EXPECT_EQ(form->TriangleCount, triangles);
+    EXPECT_EQ(std::memcmp(&form->Triangles[0], &first, sizeof first), 0);
+    EXPECT_EQ(form->edFunc->text(), QStringLiteral("x^2+y^2+z^2-0.64"));
 }
 
 // Every item the view options add has a key, shown in the menu, that works while the formula box

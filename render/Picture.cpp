@@ -22,7 +22,7 @@ std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictu
         Startup::FrustumMax, view.ZNear, view.ZFar, view.Width, view.Height };
     const TSceneFrame frame { model.XMin, model.XMax, model.YMin, model.YMax, model.ZMin, model.ZMax,
         view.ZNear, view.AngleX, view.AngleY, view.Distance, view.LightOn, view.PolygonMode, view.Cubo,
-        view.Ejes };
+        view.Ejes, view.AngleZ, view.Look };
     // A fresh context's current colour is white; it shows when the surface is drawn unlit and
     // neither the box nor the axes set another.
     DrawPictureFrame(projection, frame, mesh, TSceneColour());

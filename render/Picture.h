@@ -2,6 +2,7 @@
 // offscreen context of the picture's size, with the projection the window sets when it opens.
 #pragma once
 
+#include "render/Scene.h"
 #include "render/StartupView.h"
 #include "surface/SurfaceModel.h"
 
@@ -17,6 +18,8 @@ struct TPictureView {
     GLenum PolygonMode; // GL_FILL or GL_LINE
     bool Cubo, Ejes;
     float ZNear = Startup::ZNear, ZFar = Startup::ZFar; // the clipping planes
+    double AngleZ = 0;   // degrees about z, turned before the other two
+    TSceneLook Look = {}; // the sides' colours, inverted faces, colour by height
 };
 
 // The first frame after a build, as the window draws it when "Activa" ends (with the window's
