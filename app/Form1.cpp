@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -339,6 +342,10 @@ void TForm1::FormResize()
 
 void TForm1::FormDestroy()
 {
+    if (Multisampled && panelPpal->isValid()) {
+        panelPpal->makeCurrent();
+        Multisampled.reset();
+    }
     GLReady = false;
     // The context itself goes with the panel.
     panelPpal->doneCurrent();
@@ -543,6 +550,43 @@ void TForm1::SetZUp(bool on)
     DrawScene();
 }
 
+void TForm1::SetSmooth(bool on)
+{
+    SmoothOn = on;
+    if (!on && Multisampled && panelPpal->isValid()) {
+        panelPpal->makeCurrent();
+        Multisampled.reset();
+    }
+    DrawScene();
+}
+
+void TForm1::DrawSmoothFrame()
+{
+    const qreal ratio = panelPpal->devicePixelRatioF();
+    const QSize size(static_cast<int>(panelPpal->width() * ratio), static_cast<int>(panelPpal->height() * ratio));
+    if (!Multisampled || Multisampled->size() != size) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        format.setSamples(4);
+        Multisampled = std::make_unique<QOpenGLFramebufferObject>(size, format);
+    }
+    if (!Multisampled->isValid() || !Multisampled->bind()) {
+        // No multisampling here: the frame is drawn as without the option.
+        DrawFrame(Frame(), Mesh, CurrentColour);
+        return;
+    }
+    glEnable(GL_MULTISAMPLE);
+    DrawFrame(Frame(), Mesh, CurrentColour);
+    glDisable(GL_MULTISAMPLE);
+    // Resolved into the panel's own framebuffer, which is left bound as makeCurrent left it.
+    QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, Multisampled->handle());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, panelPpal->defaultFramebufferObject());
+    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
+        GL_NEAREST);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, panelPpal->defaultFramebufferObject());
+}
+
 void TForm1::SetLook(const TSceneLook& look)
 {
     SceneLook = look;
@@ -588,7 +632,10 @@ void TForm1::DrawScene()
     if (!panelPpal->isValid())
         return;
     panelPpal->makeCurrent();
-    DrawFrame(Frame(), Mesh, CurrentColour);
+    if (SmoothOn)
+        DrawSmoothFrame();
+    else
+        DrawFrame(Frame(), Mesh, CurrentColour);
     panelPpal->update();
     ++FrameCount;
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 class QCheckBox;
+class QOpenGLFramebufferObject;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -153,6 +154,10 @@ public:
     // triangles stay as built. Draws one frame.
     void SetLook(const TSceneLook& look);
     const TSceneLook& Look() const { return SceneLook; }
+    // "Suavizar bordes": frames are drawn into a multisampled framebuffer of the panel's size and
+    // copied to the panel resolved. Off, they are drawn into the panel's own. Draws one frame.
+    void SetSmooth(bool on);
+    bool Smooth() const { return SmoothOn; }
     // A view given whole (a document's): the angles, the eye distance and the planes, with the
     // projection set again for them. Draws nothing: the next frame shows it.
     void SetView(double angleX, double angleY, double distance, float zNear, float zFar);
@@ -187,12 +192,16 @@ private:
     // Draws the frame that merged requests left, once no build or other work holds the state.
     void DrawPendingFrame();
 
+    // The frame of DrawScene, multisampled (SetSmooth).
+    void DrawSmoothFrame();
     // Fits the planes to `box` at the present angles; false for a box that is not finite.
     bool FitTo(const TViewBox& box);
 
     TSceneMesh Mesh;            // Triangles narrowed to floats, once per build
     TSceneLook SceneLook;       // the drawing options of the sides' colours
     bool ZUpOn = false;
+    bool SmoothOn = false;
+    std::unique_ptr<QOpenGLFramebufferObject> Multisampled; // while SmoothOn, at the panel's size
     TSceneColour CurrentColour; // the current colour the context keeps between frames
     bool Created = false;       // FormCreate has run (on the first show)
     bool PanelFills = false;    // SetPanelFillsForm(true) is in force

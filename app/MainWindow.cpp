@@ -143,6 +143,7 @@ void TMainWindow::WireViewOptions()
     for (const auto& [action, view] : views)
         connect(action, &QAction::triggered, this, [this, view] { form_->ShowStandardView(view); });
     connect(a.ZUp, &QAction::toggled, this, [this](bool on) { form_->SetZUp(on); });
+    connect(a.Smooth, &QAction::toggled, this, [this](bool on) { form_->SetSmooth(on); });
     connect(a.InvertFaces, &QAction::toggled, this, [this](bool on) {
         TSceneLook look = form_->Look();
         look.InvertFaces = on;
@@ -280,7 +281,7 @@ void TMainWindow::ShowExample(int index)
     status_->setToolTip(QStringLiteral("<p>") + description.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
-void TMainWindow::SavePictureTo(const QString& path, int scale)
+void TMainWindow::SavePictureTo(const QString& path, int scale, int antialias)
 {
     if (form_->SurfaceIncomplete)
         throw Exception(IncompleteSurfaceRefusal);
@@ -290,7 +291,7 @@ void TMainWindow::SavePictureTo(const QString& path, int scale)
     TSceneProjection projection = form_->Projection();
     projection.Width *= scale;
     projection.Height *= scale;
-    if (const auto refusal = RefusePicture(projection.Width, projection.Height, *format))
+    if (const auto refusal = RefusePicture(projection.Width * antialias, projection.Height * antialias, *format))
         throw Exception(refusal->Message);
     // Opened first: a path that takes no file is told before the drawing.
     TOutputFile file(FilePath(path));
@@ -301,7 +302,7 @@ void TMainWindow::SavePictureTo(const QString& path, int scale)
     // stays as it is meanwhile, since nothing that changes it may run.
     const std::exception_ptr failure = form_->Runner.Run(QStringLiteral("Guardando la imagen…"),
         [&](const TWorkRunner::TReport& report) {
-            saver.Save(file, *format, projection, frame, form_->SceneMesh(), colour, report);
+            saver.Save(file, *format, projection, frame, form_->SceneMesh(), colour, report, PictureTileLimits, antialias);
         });
     if (IsCancel(failure)) {
         status_->Say(QStringLiteral("Imagen cancelada: no se ha escrito ningún archivo."));
@@ -377,16 +378,24 @@ void TMainWindow::AskPicture()
         dialog.setDefaultSuffix(suffixes[chosen]);
         offerSizes(chosen == 0 ? TPictureFormat::Png : TPictureFormat::Jpeg);
     });
+    // The smoothing: drawn 2, 3 or 4 times larger and reduced.
+    QComboBox* smooth = new QComboBox(&dialog);
+    smooth->setObjectName(QStringLiteral("cbSuavizado"));
+    smooth->addItem(QStringLiteral("Sin suavizar (el píxel del panel)"), 1);
+    for (int n = 2; n <= 4; ++n)
+        smooth->addItem(QStringLiteral("Suavizado %1 × %1").arg(n), n);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Tamaño:"), &dialog), row, 0);
         grid->addWidget(size, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Bordes:"), &dialog), row + 1, 0);
+        grid->addWidget(smooth, row + 1, 1);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     // The name's extension decides the format (one the window does not write is refused with the
     // list of those it does); a name without one got the chosen type's.
-    SavePictureTo(dialog.selectedFiles().constFirst(), size->currentData().toInt());
+    SavePictureTo(dialog.selectedFiles().constFirst(), size->currentData().toInt(), smooth->currentData().toInt());
 }
 
 void TMainWindow::AskMesh()

@@ -27,8 +27,9 @@ public:
     TParamsPanel* Params() const { return params_; }
     const TMenuActions& Actions() const { return actions_; }
 
-    // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size.
-    void SavePictureTo(const QString& path, int scale);
+    // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size;
+    // above 1, `antialias` draws the picture so many times larger and reduces it (smooth edges).
+    void SavePictureTo(const QString& path, int scale, int antialias = 1);
     // The mesh is closed, scaled and simplified as `choice` asks ("Exportar malla"'s dialog).
     void ExportMeshTo(const QString& path, const TExportChoice& choice = {});
     // Shows a gallery entry: fills the form, the parameters, the check boxes and the view from its

@@ -76,6 +76,7 @@ TMenuActions CreateMenu(QMenuBar* bar)
     a.InvertFaces = Keyed(Check(view, "I&nvertir caras", "actInvertirCaras"), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     a.Colours = Keyed(Item(view, "C&olores…", "actColores"), Qt::CTRL | Qt::SHIFT | Qt::Key_K);
     a.HeightColours = Keyed(Check(view, "Color según la &altura", "actColorAltura"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    a.Smooth = Keyed(Check(view, "Suavizar &bordes", "actSuavizar"), Qt::CTRL | Qt::SHIFT | Qt::Key_B);
     view->addSeparator();
     a.Light = Check(view, "Con &luz", "actConLuz");
     a.Fill = Check(view, "&Sin entramado", "actSinEntramado");
@@ -94,5 +95,5 @@ TMenuActions CreateMenu(QMenuBar* bar)
 QList<QAction*> ViewOptionActions(const TMenuActions& a)
 {
     return { a.FitSurface, a.Fit, a.FitAfterBuild, a.ViewFront, a.ViewTop, a.ViewSide, a.ViewIsometric, a.ZUp,
-        a.InvertFaces, a.Colours, a.HeightColours };
+        a.InvertFaces, a.Colours, a.HeightColours, a.Smooth };
 }

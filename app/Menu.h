@@ -24,6 +24,7 @@ struct TMenuActions {
     QAction* InvertFaces; // checkable, off at start
     QAction* Colours;     // the dialog of the sides' colours
     QAction* HeightColours; // checkable, off at start
+    QAction* Smooth;      // checkable, off at start: multisampling in the panel
     QAction* Light;       // checkable, in step with their check boxes
     QAction* Fill;
     QAction* Cubo;

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -294,6 +296,48 @@ TEST_F(ViewOptionsTest, ColoursAreDrawingOptionsThatLeaveTheTrianglesAlone)
     EXPECT_EQ(form->TriangleCount, triangles);
     EXPECT_EQ(std::memcmp(&form->Triangles[0], &first, sizeof first), 0);
     EXPECT_EQ(form->edFunc->text(), QStringLiteral("x^2+y^2+z^2-0.64"));
+}
+
+// Rows whose first drawn pixel is a blend of the background and the (blue, dark-red) surface.
+int SoftEdges(const QImage& image)
+{
+    int soft = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (IsWhite(p))
+                continue;
+            soft += qRed(p) > 80;
+            break;
+        }
+    return soft;
+}
+
+// Smoothing in the panel and in saved pictures: the silhouette of a sphere shades off instead of
+// stepping; off again, the panel draws its frame pixel for pixel, and a picture saved without
+// smoothing is the panel's frame.
+TEST_F(ViewOptionsTest, SmoothingShadesTheSilhouetteOffAndUnsmoothedPicturesStayThePanels)
+{
+    Build("x^2+y^2+z^2-0.64", "-1", "1");
+    const QImage plain = Grab();
+    ASSERT_LT(SoftEdges(plain), 10);
+    const TMenuActions& a = window->Actions();
+    EXPECT_FALSE(a.Smooth->isChecked());
+    a.Smooth->setChecked(true);
+    EXPECT_GT(SoftEdges(Grab()), 100);
+    a.Smooth->setChecked(false);
+    EXPECT_EQ(Grab(), plain);
+
+    const QString folder = QDir::tempPath() + QStringLiteral("/view-options-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    window->SavePictureTo(folder + QStringLiteral("/plain.png"), 1, 1);
+    window->SavePictureTo(folder + QStringLiteral("/smooth.png"), 1, 4);
+    const QImage savedPlain = QImage(folder + QStringLiteral("/plain.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage savedSmooth = QImage(folder + QStringLiteral("/smooth.png")).convertToFormat(QImage::Format_RGB32);
+    QDir(folder).removeRecursively();
+    EXPECT_EQ(savedPlain, plain);
+    ASSERT_EQ(savedSmooth.size(), plain.size());
+    EXPECT_GT(SoftEdges(savedSmooth), 100);
 }
 
 // Every item the view options add has a key, shown in the menu, that works while the formula box

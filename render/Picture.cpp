@@ -3,6 +3,7 @@
 #include "render/Offscreen.h"
 #include "render/PictureFrame.h"
 #include "render/StartupView.h"
+#include "render/Supersample.h"
 #include "runtime/Memory.h"
 
 namespace {
@@ -14,17 +15,18 @@ constexpr std::uint64_t BytesPerPixel = 4 + 4;
 
 std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictureView& view)
 {
-    RequireMemory(static_cast<std::uint64_t>(view.Width) * view.Height * BytesPerPixel);
+    const int n = view.Antialias, width = view.Width * n, height = view.Height * n;
+    RequireMemory(static_cast<std::uint64_t>(width) * height * BytesPerPixel);
     const TSceneMesh mesh = NarrowTriangles(model.Triangles);
 
-    TOffscreenContext context(view.Width, view.Height);
+    TOffscreenContext context(width, height);
     const TSceneProjection projection { Startup::FrustumMin, Startup::FrustumMax, Startup::FrustumMin,
-        Startup::FrustumMax, view.ZNear, view.ZFar, view.Width, view.Height };
+        Startup::FrustumMax, view.ZNear, view.ZFar, width, height };
     const TSceneFrame frame { model.XMin, model.XMax, model.YMin, model.YMax, model.ZMin, model.ZMax,
         view.ZNear, view.AngleX, view.AngleY, view.Distance, view.LightOn, view.PolygonMode, view.Cubo,
         view.Ejes, view.AngleZ, view.Look };
     // A fresh context's current colour is white; it shows when the surface is drawn unlit and
     // neither the box nor the axes set another.
     DrawPictureFrame(projection, frame, mesh, TSceneColour());
-    return context.Rgba();
+    return ReducePicture(context.Rgba(), view.Width, view.Height, n);
 }

@@ -20,6 +20,7 @@ struct TPictureView {
     float ZNear = Startup::ZNear, ZFar = Startup::ZFar; // the clipping planes
     double AngleZ = 0;   // degrees about z, turned before the other two
     TSceneLook Look = {}; // the sides' colours, inverted faces, colour by height
+    int Antialias = 1;    // drawn so many times as wide and high and reduced (Supersample.h)
 };
 
 // The first frame after a build, as the window draws it when "Activa" ends (with the window's
