@@ -411,6 +411,7 @@ void TForm1::BuildSurface()
                 std::rethrow_exception(narrowing);
         });
     Mesh = std::move(narrowed);
+    ClipMesh();
     SurfaceIncomplete = failure && (IsCancel(failure) || TriangleCount > 0);
     if (OnBuildEnded)
         OnBuildEnded({ failure, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() });
@@ -512,7 +513,7 @@ void TForm1::FitView()
 
 void TForm1::FitSurface(bool draw)
 {
-    if (FitTo(BoundsOf(Mesh).value_or(TViewBox { XMin, XMax, YMin, YMax, ZMin, ZMax })) && draw)
+    if (FitTo(BoundsOf(SceneMesh()).value_or(TViewBox { XMin, XMax, YMin, YMax, ZMin, ZMax })) && draw)
         DrawScene();
 }
 
@@ -550,6 +551,35 @@ void TForm1::SetZUp(bool on)
     DrawScene();
 }
 
+TClipSphere TForm1::ClipSphere() const
+{
+    return BoxSphere(XMin, XMax, YMin, YMax, ZMin, ZMax, ClipRadiusGiven);
+}
+
+void TForm1::ClipMesh()
+{
+    ClippedMesh = TSceneMesh();
+    if (!ClipOn)
+        return;
+    TTriangles clipped;
+    ClipToSphere(std::span<const TTriangle>(Triangles.begin(), Triangles.end()), ClipSphere(), clipped);
+    ClippedMesh = NarrowTriangles(std::span<const TTriangle>(clipped.begin(), clipped.end()));
+}
+
+void TForm1::SetClipSphere(bool on)
+{
+    ClipOn = on;
+    ClipMesh();
+    DrawScene();
+}
+
+void TForm1::SetClipRadius(std::optional<double> radius)
+{
+    ClipRadiusGiven = radius;
+    ClipMesh();
+    DrawScene();
+}
+
 void TForm1::SetSmooth(bool on)
 {
     SmoothOn = on;
@@ -572,11 +602,11 @@ void TForm1::DrawSmoothFrame()
     }
     if (!Multisampled->isValid() || !Multisampled->bind()) {
         // No multisampling here: the frame is drawn as without the option.
-        DrawFrame(Frame(), Mesh, CurrentColour);
+        DrawFrame(Frame(), SceneMesh(), CurrentColour);
         return;
     }
     glEnable(GL_MULTISAMPLE);
-    DrawFrame(Frame(), Mesh, CurrentColour);
+    DrawFrame(Frame(), SceneMesh(), CurrentColour);
     glDisable(GL_MULTISAMPLE);
     // Resolved into the panel's own framebuffer, which is left bound as makeCurrent left it.
     QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
@@ -635,7 +665,7 @@ void TForm1::DrawScene()
     if (SmoothOn)
         DrawSmoothFrame();
     else
-        DrawFrame(Frame(), Mesh, CurrentColour);
+        DrawFrame(Frame(), SceneMesh(), CurrentColour);
     panelPpal->update();
     ++FrameCount;
 }

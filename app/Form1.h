@@ -6,6 +6,7 @@
 #include "app/GLPanel.h"
 #include "app/WorkRunner.h"
 #include "render/Scene.h"
+#include "render/SphereClip.h"
 #include "render/ViewFit.h"
 #include "surface/SurfaceModel.h"
 
@@ -154,6 +155,15 @@ public:
     // triangles stay as built. Draws one frame.
     void SetLook(const TSceneLook& look);
     const TSceneLook& Look() const { return SceneLook; }
+    // "Recortar con una esfera": frames (and the pictures saved) show the triangles cut by the
+    // sphere ClipSphere(); the triangle list stays as built. Draws one frame.
+    void SetClipSphere(bool on);
+    bool ClipsToSphere() const { return ClipOn; }
+    // The radius of the sphere; none for the largest that fits the box. Draws one frame.
+    void SetClipRadius(std::optional<double> radius);
+    std::optional<double> ClipRadius() const { return ClipRadiusGiven; }
+    // Around the centre of the box of the last build.
+    TClipSphere ClipSphere() const;
     // "Suavizar bordes": frames are drawn into a multisampled framebuffer of the panel's size and
     // copied to the panel resolved. Off, they are drawn into the panel's own. Draws one frame.
     void SetSmooth(bool on);
@@ -170,7 +180,7 @@ public:
     // current colour. Saved pictures draw the same frame offscreen.
     TSceneProjection Projection() const;
     TSceneFrame Frame() const;
-    const TSceneMesh& SceneMesh() const { return Mesh; }
+    const TSceneMesh& SceneMesh() const { return ClipOn ? ClippedMesh : Mesh; }
     TSceneColour SceneColour() const { return CurrentColour; }
     // The panel's context exists; without it frames show nothing.
     bool HasContext() const { return panelPpal->isValid(); }
@@ -192,6 +202,8 @@ private:
     // Draws the frame that merged requests left, once no build or other work holds the state.
     void DrawPendingFrame();
 
+    // ClippedMesh follows the triangles, the box and the sphere.
+    void ClipMesh();
     // The frame of DrawScene, multisampled (SetSmooth).
     void DrawSmoothFrame();
     // Fits the planes to `box` at the present angles; false for a box that is not finite.
@@ -201,6 +213,9 @@ private:
     TSceneLook SceneLook;       // the drawing options of the sides' colours
     bool ZUpOn = false;
     bool SmoothOn = false;
+    bool ClipOn = false;
+    std::optional<double> ClipRadiusGiven;
+    TSceneMesh ClippedMesh; // while ClipOn: the triangles cut by the sphere, narrowed
     std::unique_ptr<QOpenGLFramebufferObject> Multisampled; // while SmoothOn, at the panel's size
     TSceneColour CurrentColour; // the current colour the context keeps between frames
     bool Created = false;       // FormCreate has run (on the first show)

@@ -11,6 +11,7 @@
 #include "formula/FormulaHint.h"
 #include "mesh/Closing.h"
 #include "mesh/MeshExport.h"
+#include "render/SphereClip.h"
 #include "runtime/Convert.h"
 #include "document/Gallery.h"
 #include "document/WindowState.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -144,6 +146,16 @@ void TMainWindow::WireViewOptions()
         connect(action, &QAction::triggered, this, [this, view] { form_->ShowStandardView(view); });
     connect(a.ZUp, &QAction::toggled, this, [this](bool on) { form_->SetZUp(on); });
     connect(a.Smooth, &QAction::toggled, this, [this](bool on) { form_->SetSmooth(on); });
+    connect(a.ClipSphere, &QAction::toggled, this, [this](bool on) { form_->SetClipSphere(on); });
+    connect(a.ClipRadius, &QAction::triggered, this, [this] {
+        // 0 stands for the largest sphere that fits the box.
+        bool ok = false;
+        const double radius = QInputDialog::getDouble(this, QStringLiteral("Radio de la esfera"),
+            QStringLiteral("Radio alrededor del centro de la caja (0: la mayor que cabe en ella):"),
+            form_->ClipRadius().value_or(0), 0, 1e6, 4, &ok);
+        if (ok)
+            form_->SetClipRadius(radius > 0 ? std::optional<double>(radius) : std::nullopt);
+    });
     connect(a.InvertFaces, &QAction::toggled, this, [this](bool on) {
         TSceneLook look = form_->Look();
         look.InvertFaces = on;
@@ -313,7 +325,7 @@ void TMainWindow::SavePictureTo(const QString& path, int scale, int antialias)
     status_->Say(QStringLiteral("Imagen guardada en ") + path);
 }
 
-void TMainWindow::ExportMeshTo(const QString& path, const TExportChoice& choice)
+void TMainWindow::ExportMeshTo(const QString& path, const TExportChoice& choice, bool clipToSphere)
 {
     if (form_->SurfaceIncomplete)
         throw Exception(IncompleteSurfaceRefusal);
@@ -331,7 +343,12 @@ void TMainWindow::ExportMeshTo(const QString& path, const TExportChoice& choice)
         CloseAtTheBox(*form_, *form_->BuiltTexts, choice.Closing, closed);
     }
     TTriangles& list = choice.Closing.Asked() ? closed : form_->Triangles;
-    const TMeshFigures figures = WriteMeshFile(&file, *format, list, TListAfterWelding::Kept, choice.Print);
+    // The cut goes on a copy too.
+    TTriangles clipped;
+    if (clipToSphere)
+        ClipToSphere(std::span<const TTriangle>(list.begin(), list.end()), form_->ClipSphere(), clipped);
+    const TMeshFigures figures
+        = WriteMeshFile(&file, *format, clipToSphere ? clipped : list, TListAfterWelding::Kept, choice.Print);
     status_->Say(QStringLiteral("Malla de %1 triángulos guardada en %2: %3")
                      .arg(figures.Stats.Triangles)
                      .arg(path, MeshFiguresText(figures)));
@@ -423,7 +440,11 @@ void TMainWindow::AskMesh()
     TExportDialog options(built, suffix == QLatin1String("stl") || suffix == QLatin1String("3mf"), suffix == QLatin1String("3mf"), this);
     if (options.exec() != QDialog::Accepted)
         return;
-    ExportMeshTo(path, options.Choice());
+    const bool clip = form_->ClipsToSphere()
+        && QMessageBox::question(this, QStringLiteral("Exportar malla"),
+               QStringLiteral("La vista recorta la superficie con una esfera. ¿Exportar solo lo que queda dentro de ella?"))
+            == QMessageBox::Yes;
+    ExportMeshTo(path, options.Choice(), clip);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)

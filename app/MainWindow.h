@@ -30,8 +30,9 @@ public:
     // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size;
     // above 1, `antialias` draws the picture so many times larger and reduces it (smooth edges).
     void SavePictureTo(const QString& path, int scale, int antialias = 1);
-    // The mesh is closed, scaled and simplified as `choice` asks ("Exportar malla"'s dialog).
-    void ExportMeshTo(const QString& path, const TExportChoice& choice = {});
+    // The mesh is closed, scaled and simplified as `choice` asks ("Exportar malla"'s dialog), and
+    // with `clipToSphere` cut by the sphere that the view clips with, after the closing.
+    void ExportMeshTo(const QString& path, const TExportChoice& choice = {}, bool clipToSphere = false);
     // Shows a gallery entry: fills the form, the parameters, the check boxes and the view from its
     // document, runs "Activa" and puts its title and description in the status line.
     void ShowExample(int index);

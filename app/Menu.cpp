@@ -77,6 +77,8 @@ TMenuActions CreateMenu(QMenuBar* bar)
     a.Colours = Keyed(Item(view, "C&olores…", "actColores"), Qt::CTRL | Qt::SHIFT | Qt::Key_K);
     a.HeightColours = Keyed(Check(view, "Color según la &altura", "actColorAltura"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
     a.Smooth = Keyed(Check(view, "Suavizar &bordes", "actSuavizar"), Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    a.ClipSphere = Keyed(Check(view, "&Recortar con una esfera", "actRecortarEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    a.ClipRadius = Keyed(Item(view, "Radio de la es&fera…", "actRadioEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_U);
     view->addSeparator();
     a.Light = Check(view, "Con &luz", "actConLuz");
     a.Fill = Check(view, "&Sin entramado", "actSinEntramado");
@@ -95,5 +97,5 @@ TMenuActions CreateMenu(QMenuBar* bar)
 QList<QAction*> ViewOptionActions(const TMenuActions& a)
 {
     return { a.FitSurface, a.Fit, a.FitAfterBuild, a.ViewFront, a.ViewTop, a.ViewSide, a.ViewIsometric, a.ZUp,
-        a.InvertFaces, a.Colours, a.HeightColours, a.Smooth };
+        a.InvertFaces, a.Colours, a.HeightColours, a.Smooth, a.ClipSphere, a.ClipRadius };
 }

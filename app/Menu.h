@@ -25,6 +25,8 @@ struct TMenuActions {
     QAction* Colours;     // the dialog of the sides' colours
     QAction* HeightColours; // checkable, off at start
     QAction* Smooth;      // checkable, off at start: multisampling in the panel
+    QAction* ClipSphere;  // checkable, off at start
+    QAction* ClipRadius;  // the sphere's radius
     QAction* Light;       // checkable, in step with their check boxes
     QAction* Fill;
     QAction* Cubo;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -338,6 +339,59 @@ TEST_F(ViewOptionsTest, SmoothingShadesTheSilhouetteOffAndUnsmoothedPicturesStay
     EXPECT_EQ(savedPlain, plain);
     ASSERT_EQ(savedSmooth.size(), plain.size());
     EXPECT_GT(SoftEdges(savedSmooth), 100);
+}
+
+// A plane through the box, from above: cut by the sphere of radius 1 around the box's centre, it
+// shows as the sphere's outline seen from the eye, a disc of radius tan(asin(R / D)) / tan(fov/2)
+// half-heights; uncut, as the box's square, whose corners reach beyond that disc. The triangles of
+// the build stay as built, and an export asked to cut writes no corner outside the sphere.
+TEST_F(ViewOptionsTest, ClippingWithASphereDrawsAndExportsNothingOutsideIt)
+{
+    Build("z-0.2*x", "-1", "1", "30");
+    const int triangles = form->TriangleCount;
+    const double disc = std::tan(std::asin(1.0 / Startup::Distance)) * Startup::ZNear / Startup::FrustumMax * PanelHeight / 2;
+    const auto farthest = [&] {
+        const QImage image = Grab();
+        double most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!IsWhite(image.pixel(x, y)))
+                    most = std::max(most, std::hypot(x + 0.5 - PanelWidth / 2.0, y + 0.5 - PanelHeight / 2.0));
+        return most;
+    };
+    EXPECT_GT(farthest(), disc + 30);
+    const TMenuActions& a = window->Actions();
+    EXPECT_FALSE(a.ClipSphere->isChecked());
+    a.ClipSphere->setChecked(true);
+    EXPECT_LT(farthest(), disc + 1.5);
+    EXPECT_GT(farthest(), disc - 10); // it is the sphere's cut, not a smaller one
+    EXPECT_EQ(form->TriangleCount, triangles);
+    EXPECT_EQ(static_cast<int>(form->Triangles.size()), triangles);
+    // A smaller sphere, then the next build is cut by it too.
+    form->SetClipRadius(0.5);
+    const double half = std::tan(std::asin(0.5 / Startup::Distance)) * Startup::ZNear / Startup::FrustumMax * PanelHeight / 2;
+    EXPECT_LT(farthest(), half + 1.5);
+    Build("z+0.2*y", "-1", "1", "30");
+    EXPECT_LT(farthest(), half + 1.5);
+    EXPECT_GT(farthest(), half - 10);
+
+    const QString path = QDir::tempPath() + QStringLiteral("/view-options-clip-%1.obj").arg(QCoreApplication::applicationPid());
+    window->ExportMeshTo(path, {}, true);
+    QFile obj(path);
+    ASSERT_TRUE(obj.open(QIODevice::ReadOnly));
+    int corners = 0;
+    while (!obj.atEnd()) {
+        const QList<QByteArray> words = obj.readLine().simplified().split(' ');
+        if (words.size() == 4 && words[0] == "v") {
+            ++corners;
+            EXPECT_LE(std::hypot(words[1].toDouble(), words[2].toDouble(), words[3].toDouble()), 0.5 + 1e-6);
+        }
+    }
+    obj.close();
+    QFile::remove(path);
+    EXPECT_GT(corners, 50);
+    form->SetClipRadius(std::nullopt);
+    a.ClipSphere->setChecked(false);
 }
 
 // Every item the view options add has a key, shown in the menu, that works while the formula box
