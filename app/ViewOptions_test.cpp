@@ -3,6 +3,7 @@
 #include "app/ColoursDialog.h"
 #include "app/GuiTest.h"
 #include "app/MainWindow.h"
+#include "app/ParamsPanel.h"
 #include "render/StartupView.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -392,6 +396,51 @@ TEST_F(ViewOptionsTest, ClippingWithASphereDrawsAndExportsNothingOutsideIt)
     EXPECT_GT(corners, 50);
     form->SetClipRadius(std::nullopt);
     a.ClipSphere->setChecked(false);
+}
+
+// The play button of a: a sweeps its range from end to end and back, each end reached exactly and
+// turned at, never beyond; the surface follows (the frames differ), the last value gets its build,
+// and the pause holds the value.
+TEST_F(ViewOptionsTest, APlayButtonSweepsAParameterBackAndForthAndPauses)
+{
+    Build("x^2+y^2+z^2-a", "-1", "1");
+    TParamsPanel* panel = window->Params();
+    panel->Set(0, 0.25, 0.25, 1.0);
+    window->Actions().Params->trigger();
+    std::vector<double> seen;
+    const auto told = panel->OnChanged;
+    panel->OnChanged = [&] {
+        seen.push_back(panel->Values()[0]);
+        told();
+    };
+    const QImage first = Grab();
+    QTest::mouseClick(panel->Play(0), Qt::LeftButton);
+    EXPECT_TRUE(panel->Playing(0));
+    // Up to 1 and back below 0.5: about 150 steps of 40 ms.
+    const auto backDown = [&] {
+        const auto top = std::find(seen.begin(), seen.end(), 1.0);
+        return top != seen.end() && seen.back() < 0.5;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(backDown(), 30000);
+    EXPECT_NE(Grab(), first);
+    QTest::mouseClick(panel->Play(0), Qt::LeftButton);
+    EXPECT_FALSE(panel->Playing(0));
+    const double paused = panel->Values()[0];
+    QTest::qWait(5 * TParamsPanel::StepMilliseconds);
+    EXPECT_EQ(panel->Values()[0], paused);
+    // The last value is the one built, once the build in flight (if any) is over.
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<double>(form->Params[0]), paused, 10000);
+
+    ASSERT_GT(seen.size(), 100u);
+    // The first step up from the low end, and never below it.
+    EXPECT_NEAR(*std::min_element(seen.begin(), seen.end()), 0.25 + 0.75 / TParamsPanel::SweepSteps, 1e-9);
+    EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 1.0);
+    // Up, then down: the direction turns once, at the top.
+    const auto top = std::find(seen.begin(), seen.end(), 1.0);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), top + 1));
+    EXPECT_TRUE(std::is_sorted(top, seen.end(), std::greater<double>()));
+    panel->OnChanged = told;
+    form->Params = { 1, 1, 1, 1, 1, 1 };
 }
 
 // Every item the view options add has a key, shown in the menu, that works while the formula box
