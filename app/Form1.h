@@ -135,7 +135,7 @@ public:
     void ApplyLightAndFill();
     // The wheel: each notch forward zooms as a right drag of one pixel down does, and draws a frame.
     void panelPpalMouseWheel(int notches);
-    // "Vista inicial": the start-up angles, distance and planes; "Encajar la vista": the distance and
+    // "Vista inicial": the start-up angles, distance and planes; "Encajar la caja": the distance and
     // planes that show the whole box at the present angles. Both draw one frame.
     void ResetView();
     void FitView();

@@ -61,14 +61,14 @@ TMenuActions CreateMenu(QMenuBar* bar)
     }
 
     QMenu* view = bar->addMenu(QStringLiteral("&Ver"));
-    a.FitSurface = Keyed(Item(view, "Encajar la &superficie", "actEncajarSuperficie"), Qt::Key_F5);
+    a.FitSurface = Keyed(Item(view, "Encajar la s&uperficie", "actEncajarSuperficie"), Qt::Key_F5);
     a.Fit = Keyed(Item(view, "&Encajar la caja", "actEncajar"), Qt::Key_F6);
     a.FitAfterBuild = Keyed(Check(view, "Encajar &tras cada construcción", "actEncajarSiempre"),
         Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     a.Reset = Item(view, "&Vista inicial", "actVistaInicial");
     a.Reset->setShortcut(QKeySequence(Qt::Key_Escape));
     a.ViewFront = Keyed(Item(view, "Vista de &frente", "actVistaFrente"), Qt::Key_F7);
-    a.ViewTop = Keyed(Item(view, "Vista desde &arriba", "actVistaArriba"), Qt::Key_F8);
+    a.ViewTop = Keyed(Item(view, "Vista desde arri&ba", "actVistaArriba"), Qt::Key_F8);
     a.ViewSide = Keyed(Item(view, "Vista de la&do", "actVistaLado"), Qt::Key_F9);
     a.ViewIsometric = Keyed(Item(view, "Vista &isométrica", "actVistaIsometrica"), Qt::Key_F10);
     a.ZUp = Keyed(Check(view, "&Girar con z vertical", "actZVertical"), Qt::CTRL | Qt::SHIFT | Qt::Key_G);
@@ -76,9 +76,9 @@ TMenuActions CreateMenu(QMenuBar* bar)
     a.InvertFaces = Keyed(Check(view, "I&nvertir caras", "actInvertirCaras"), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     a.Colours = Keyed(Item(view, "C&olores…", "actColores"), Qt::CTRL | Qt::SHIFT | Qt::Key_K);
     a.HeightColours = Keyed(Check(view, "Color según la &altura", "actColorAltura"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
-    a.Smooth = Keyed(Check(view, "Suavizar &bordes", "actSuavizar"), Qt::CTRL | Qt::SHIFT | Qt::Key_B);
-    a.ClipSphere = Keyed(Check(view, "&Recortar con una esfera", "actRecortarEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_R);
-    a.ClipRadius = Keyed(Item(view, "Radio de la es&fera…", "actRadioEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_U);
+    a.Smooth = Keyed(Check(view, "Suavi&zar bordes", "actSuavizar"), Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    a.ClipSphere = Keyed(Check(view, "Recortar con una esfera", "actRecortarEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    a.ClipRadius = Keyed(Item(view, "Radio de la esfera…", "actRadioEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_U);
     view->addSeparator();
     a.Light = Check(view, "Con &luz", "actConLuz");
     a.Fill = Check(view, "&Sin entramado", "actSinEntramado");
