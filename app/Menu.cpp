@@ -67,18 +67,21 @@ TMenuActions CreateMenu(QMenuBar* bar)
         Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     a.Reset = Item(view, "&Vista inicial", "actVistaInicial");
     a.Reset->setShortcut(QKeySequence(Qt::Key_Escape));
-    a.ViewFront = Keyed(Item(view, "Vista de &frente", "actVistaFrente"), Qt::Key_F7);
-    a.ViewTop = Keyed(Item(view, "Vista desde arri&ba", "actVistaArriba"), Qt::Key_F8);
-    a.ViewSide = Keyed(Item(view, "Vista de la&do", "actVistaLado"), Qt::Key_F9);
-    a.ViewIsometric = Keyed(Item(view, "Vista &isométrica", "actVistaIsometrica"), Qt::Key_F10);
+    // The standard views and the drawing options in submenus of their own, so that "Ver" stays
+    // shorter than the window.
+    QMenu* views = view->addMenu(QStringLiteral("Vistas &desde…"));
+    a.ViewFront = Keyed(Item(views, "&Frente", "actVistaFrente"), Qt::Key_F7);
+    a.ViewTop = Keyed(Item(views, "&Arriba", "actVistaArriba"), Qt::Key_F8);
+    a.ViewSide = Keyed(Item(views, "&Lado", "actVistaLado"), Qt::Key_F9);
+    a.ViewIsometric = Keyed(Item(views, "&Isométrica", "actVistaIsometrica"), Qt::Key_F10);
     a.ZUp = Keyed(Check(view, "&Girar con z vertical", "actZVertical"), Qt::CTRL | Qt::SHIFT | Qt::Key_G);
-    view->addSeparator();
-    a.InvertFaces = Keyed(Check(view, "I&nvertir caras", "actInvertirCaras"), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
-    a.Colours = Keyed(Item(view, "C&olores…", "actColores"), Qt::CTRL | Qt::SHIFT | Qt::Key_K);
-    a.HeightColours = Keyed(Check(view, "Color según la &altura", "actColorAltura"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
-    a.Smooth = Keyed(Check(view, "Suavi&zar bordes", "actSuavizar"), Qt::CTRL | Qt::SHIFT | Qt::Key_B);
-    a.ClipSphere = Keyed(Check(view, "Recortar con una esfera", "actRecortarEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_R);
-    a.ClipRadius = Keyed(Item(view, "Radio de la esfera…", "actRadioEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_U);
+    QMenu* look = view->addMenu(QStringLiteral("Aspecto de la super&ficie"));
+    a.InvertFaces = Keyed(Check(look, "&Invertir caras", "actInvertirCaras"), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    a.Colours = Keyed(Item(look, "&Colores…", "actColores"), Qt::CTRL | Qt::SHIFT | Qt::Key_K);
+    a.HeightColours = Keyed(Check(look, "Color según la &altura", "actColorAltura"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    a.Smooth = Keyed(Check(look, "&Suavizar bordes", "actSuavizar"), Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    a.ClipSphere = Keyed(Check(look, "&Recortar con una esfera", "actRecortarEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    a.ClipRadius = Keyed(Item(look, "Radi&o de la esfera…", "actRadioEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_U);
     view->addSeparator();
     a.Light = Check(view, "Con &luz", "actConLuz");
     a.Fill = Check(view, "&Sin entramado", "actSinEntramado");

@@ -475,6 +475,9 @@ TEST_F(ViewOptionsTest, EveryViewItemHasAKeyThatNoBoxOfTheFormTakes)
     EXPECT_LT(form->Distance, Startup::Distance);
     QTest::keyClick(form->edFunc, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(window->Actions().ZUp->isChecked());
+    // An item of a submenu too.
+    QTest::keyClick(form->edFunc, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(window->Actions().InvertFaces->isChecked());
     EXPECT_EQ(form->edFunc->text(), text);
 }
 
