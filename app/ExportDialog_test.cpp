@@ -5,8 +5,9 @@
 #include "app/GuiTest.h"
 #include "app/StatusLine.h"
 #include "cli/CliTesting.h"
+#include "document/Gallery.h"
+#include "document/WindowState.h"
 #include "runtime/Convert.h"
-#include "surface/Gallery.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The gallery's gyroid at a lower density: open where the box cuts it.
-        TSurfaceTexts texts = GalleryTexts(*FindGalleryEntry("gyroid"));
+        TSurfaceTexts texts = TypedTexts(FindGalleryEntry("gyroid")->Document);
         texts.DensidadX = texts.DensidadY = texts.DensidadZ = "40";
         form->SetSurfaceTexts(texts);
         QTest::mouseClick(form->btActiva, Qt::LeftButton);
