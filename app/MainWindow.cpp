@@ -401,6 +401,9 @@ void TMainWindow::AskPicture()
     smooth->addItem(QStringLiteral("Sin suavizar (el píxel del panel)"), 1);
     for (int n = 2; n <= 4; ++n)
         smooth->addItem(QStringLiteral("Suavizado %1 × %1").arg(n), n);
+    // With the panel smoothed, the picture is too unless another choice is made.
+    if (form_->Smooth())
+        smooth->setCurrentIndex(smooth->count() - 1);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Tamaño:"), &dialog), row, 0);
