@@ -245,6 +245,10 @@ TEST_F(ViewOptionsTest, TurningWithZUpKeepsAVerticalLineVertical)
         EXPECT_GE(form->AngleX, -180.0);
         EXPECT_LE(form->AngleX, 0.0);
     }
+    // The wheel zooms as it does without the option: a notch forward, a third of a unit nearer.
+    const double distance = form->Distance;
+    form->panelPpalMouseWheel(3);
+    EXPECT_NEAR(form->Distance, distance - 1, 1e-12);
     window->Actions().ZUp->setChecked(false);
 }
 
