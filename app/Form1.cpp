@@ -4,7 +4,6 @@
 #include "app/ScopedFlag.h"
 #include "formula/Parsglb.h"
 #include "render/StartupView.h"
-#include "render/ViewFit.h"
 #include "surface/StartupTexts.h"
 
 #include <QApplication>
@@ -12,7 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <GL/glu.h>
 
@@ -338,6 +342,10 @@ void TForm1::FormResize()
 
 void TForm1::FormDestroy()
 {
+    if (Multisampled && panelPpal->isValid()) {
+        panelPpal->makeCurrent();
+        Multisampled.reset();
+    }
     GLReady = false;
     // The context itself goes with the panel.
     panelPpal->doneCurrent();
@@ -403,6 +411,7 @@ void TForm1::BuildSurface()
                 std::rethrow_exception(narrowing);
         });
     Mesh = std::move(narrowed);
+    ClipMesh();
     SurfaceIncomplete = failure && (IsCancel(failure) || TriangleCount > 0);
     if (OnBuildEnded)
         OnBuildEnded({ failure, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() });
@@ -424,7 +433,14 @@ void TForm1::panelPpalMouseDown(TMouseButton Button, int X, int Y)
 
 void TForm1::panelPpalMouseMove(int X, int Y)
 {
-    if (DragMode == 1) {
+    if (DragMode == 1 && ZUpOn) {
+        // Sideways about the world's vertical, up and down about the screen's horizontal.
+        AngleZ = AngleZ + (X - DragX) / 2.0;
+        AngleX = std::clamp(AngleX + (Y - DragY) / 2.0, -180.0, 0.0);
+        DragX = X;
+        DragY = Y;
+        DrawScene();
+    } else if (DragMode == 1) {
         // In extended precision, rounded once when stored, as the whole program computes.
         AngleX = static_cast<double>(AngleX + static_cast<long double>(Y - DragY) / 2.0L);
         AngleY = static_cast<double>(AngleY + static_cast<long double>(X - DragX) / 2.0L);
@@ -470,6 +486,7 @@ void TForm1::ResetView()
 {
     AngleX = Startup::AngleX;
     AngleY = Startup::AngleY;
+    AngleZ = 0;
     ZNear = Startup::ZNear;
     ZFar = Startup::ZFar;
     Distance = Startup::Distance;
@@ -481,6 +498,7 @@ void TForm1::SetView(double angleX, double angleY, double distance, float zNear,
 {
     AngleX = angleX;
     AngleY = angleY;
+    AngleZ = 0;
     Distance = distance;
     ZNear = zNear;
     ZFar = zFar;
@@ -489,16 +507,119 @@ void TForm1::SetView(double angleX, double angleY, double distance, float zNear,
 
 void TForm1::FitView()
 {
+    if (FitTo({ XMin, XMax, YMin, YMax, ZMin, ZMax }))
+        DrawScene();
+}
+
+void TForm1::FitSurface(bool draw)
+{
+    if (FitTo(BoundsOf(SceneMesh()).value_or(TViewBox { XMin, XMax, YMin, YMax, ZMin, ZMax })) && draw)
+        DrawScene();
+}
+
+bool TForm1::FitTo(const TViewBox& box)
+{
     const TSceneProjection projection = Projection();
     const double tanY = Startup::FrustumMax / Startup::ZNear;
     const double tanX = tanY * projection.Width / std::max(projection.Height, 1);
-    const auto planes = ::FitView({ XMin, XMax, YMin, YMax, ZMin, ZMax }, AngleX, AngleY, tanX, tanY);
+    const auto planes = ::FitView(box, { AngleX, AngleY, AngleZ }, tanX, tanY);
     if (!planes)
-        return;
+        return false;
     Distance = planes->Distance;
     ZNear = planes->ZNear;
     ZFar = planes->ZFar;
     ApplyProjection();
+    return true;
+}
+
+void TForm1::ShowStandardView(TStandardView view)
+{
+    const TViewAngles angles = StandardViewAngles(view);
+    AngleX = angles.X;
+    AngleY = angles.Y;
+    AngleZ = angles.Z;
+    FitSurface();
+}
+
+void TForm1::SetZUp(bool on)
+{
+    ZUpOn = on;
+    if (!on || (AngleY == 0 && AngleX >= -180 && AngleX <= 0))
+        return;
+    AngleY = 0;
+    AngleX = std::clamp(AngleX, -180.0, 0.0);
+    DrawScene();
+}
+
+TClipSphere TForm1::ClipSphere() const
+{
+    return BoxSphere(XMin, XMax, YMin, YMax, ZMin, ZMax, ClipRadiusGiven);
+}
+
+void TForm1::ClipMesh()
+{
+    ClippedMesh = TSceneMesh();
+    if (!ClipOn)
+        return;
+    TTriangles clipped;
+    ClipToSphere(std::span<const TTriangle>(Triangles.begin(), Triangles.end()), ClipSphere(), clipped);
+    ClippedMesh = NarrowTriangles(std::span<const TTriangle>(clipped.begin(), clipped.end()));
+}
+
+void TForm1::SetClipSphere(bool on)
+{
+    ClipOn = on;
+    ClipMesh();
+    DrawScene();
+}
+
+void TForm1::SetClipRadius(std::optional<double> radius)
+{
+    ClipRadiusGiven = radius;
+    ClipMesh();
+    DrawScene();
+}
+
+void TForm1::SetSmooth(bool on)
+{
+    SmoothOn = on;
+    if (!on && Multisampled && panelPpal->isValid()) {
+        panelPpal->makeCurrent();
+        Multisampled.reset();
+    }
+    DrawScene();
+}
+
+void TForm1::DrawSmoothFrame()
+{
+    const qreal ratio = panelPpal->devicePixelRatioF();
+    const QSize size(static_cast<int>(panelPpal->width() * ratio), static_cast<int>(panelPpal->height() * ratio));
+    if (!Multisampled || Multisampled->size() != size) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        format.setSamples(4);
+        Multisampled = std::make_unique<QOpenGLFramebufferObject>(size, format);
+    }
+    if (!Multisampled->isValid() || !Multisampled->bind()) {
+        // No multisampling here: the frame is drawn as without the option.
+        DrawFrame(Frame(), SceneMesh(), CurrentColour);
+        return;
+    }
+    glEnable(GL_MULTISAMPLE);
+    DrawFrame(Frame(), SceneMesh(), CurrentColour);
+    glDisable(GL_MULTISAMPLE);
+    // Resolved into the panel's own framebuffer, which is left bound as makeCurrent left it.
+    QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, Multisampled->handle());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, panelPpal->defaultFramebufferObject());
+    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
+        GL_NEAREST);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, panelPpal->defaultFramebufferObject());
+}
+
+void TForm1::SetLook(const TSceneLook& look)
+{
+    SceneLook = look;
     DrawScene();
 }
 
@@ -523,7 +644,7 @@ void TForm1::SetPanelFillsForm(bool fills)
 TSceneFrame TForm1::Frame() const
 {
     return { XMin, XMax, YMin, YMax, ZMin, ZMax, ZNear, AngleX, AngleY, Distance, LightOn, PolygonMode,
-        chCubo->isChecked(), chEdges->isChecked() };
+        chCubo->isChecked(), chEdges->isChecked(), AngleZ, SceneLook };
 }
 
 void TForm1::DrawScene()
@@ -541,7 +662,10 @@ void TForm1::DrawScene()
     if (!panelPpal->isValid())
         return;
     panelPpal->makeCurrent();
-    DrawFrame(Frame(), Mesh, CurrentColour);
+    if (SmoothOn)
+        DrawSmoothFrame();
+    else
+        DrawFrame(Frame(), SceneMesh(), CurrentColour);
     panelPpal->update();
     ++FrameCount;
 }

@@ -6,6 +6,8 @@
 #include "app/GLPanel.h"
 #include "app/WorkRunner.h"
 #include "render/Scene.h"
+#include "render/SphereClip.h"
+#include "render/ViewFit.h"
 #include "surface/SurfaceModel.h"
 
 #include <QList>
@@ -21,6 +23,7 @@
 #include <string>
 
 class QCheckBox;
+class QOpenGLFramebufferObject;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -132,10 +135,39 @@ public:
     void ApplyLightAndFill();
     // The wheel: each notch forward zooms as a right drag of one pixel down does, and draws a frame.
     void panelPpalMouseWheel(int notches);
-    // "Vista inicial": the start-up angles, distance and planes; "Encajar la vista": the distance and
+    // "Vista inicial": the start-up angles, distance and planes; "Encajar la caja": the distance and
     // planes that show the whole box at the present angles. Both draw one frame.
     void ResetView();
     void FitView();
+    // "Encajar la superficie": as FitView, for the bounds of the triangles drawn (the box when there
+    // are none). Draws one frame when `draw`.
+    void FitSurface(bool draw = true);
+    // A standard view (ViewFit.h): its angles, with the surface fitted. Draws one frame.
+    void ShowStandardView(TStandardView view);
+    // "Girar con z vertical": a sideways left drag turns about the world's z axis (AngleZ) and an
+    // upward one tilts about the screen's horizontal axis (AngleX), held in [-180, 0] so that z never
+    // points down the screen. Turned on, the view is stood up so: the turn about y goes and the tilt
+    // is held in range. Off, the drag turns as the form's own drag does.
+    void SetZUp(bool on);
+    bool ZUp() const { return ZUpOn; }
+    double AngleZ = 0; // degrees about z, turned before the other two (0 unless a view or z-up set it)
+    // The colours of the sides, inverted faces and the colour by height: drawing options only, the
+    // triangles stay as built. Draws one frame.
+    void SetLook(const TSceneLook& look);
+    const TSceneLook& Look() const { return SceneLook; }
+    // "Recortar con una esfera": frames (and the pictures saved) show the triangles cut by the
+    // sphere ClipSphere(); the triangle list stays as built. Draws one frame.
+    void SetClipSphere(bool on);
+    bool ClipsToSphere() const { return ClipOn; }
+    // The radius of the sphere; none for the largest that fits the box. Draws one frame.
+    void SetClipRadius(std::optional<double> radius);
+    std::optional<double> ClipRadius() const { return ClipRadiusGiven; }
+    // Around the centre of the box of the last build.
+    TClipSphere ClipSphere() const;
+    // "Suavizar bordes": frames are drawn into a multisampled framebuffer of the panel's size and
+    // copied to the panel resolved. Off, they are drawn into the panel's own. Draws one frame.
+    void SetSmooth(bool on);
+    bool Smooth() const { return SmoothOn; }
     // A view given whole (a document's): the angles, the eye distance and the planes, with the
     // projection set again for them. Draws nothing: the next frame shows it.
     void SetView(double angleX, double angleY, double distance, float zNear, float zFar);
@@ -148,7 +180,7 @@ public:
     // current colour. Saved pictures draw the same frame offscreen.
     TSceneProjection Projection() const;
     TSceneFrame Frame() const;
-    const TSceneMesh& SceneMesh() const { return Mesh; }
+    const TSceneMesh& SceneMesh() const { return ClipOn ? ClippedMesh : Mesh; }
     TSceneColour SceneColour() const { return CurrentColour; }
     // The panel's context exists; without it frames show nothing.
     bool HasContext() const { return panelPpal->isValid(); }
@@ -170,7 +202,21 @@ private:
     // Draws the frame that merged requests left, once no build or other work holds the state.
     void DrawPendingFrame();
 
+    // ClippedMesh follows the triangles, the box and the sphere.
+    void ClipMesh();
+    // The frame of DrawScene, multisampled (SetSmooth).
+    void DrawSmoothFrame();
+    // Fits the planes to `box` at the present angles; false for a box that is not finite.
+    bool FitTo(const TViewBox& box);
+
     TSceneMesh Mesh;            // Triangles narrowed to floats, once per build
+    TSceneLook SceneLook;       // the drawing options of the sides' colours
+    bool ZUpOn = false;
+    bool SmoothOn = false;
+    bool ClipOn = false;
+    std::optional<double> ClipRadiusGiven;
+    TSceneMesh ClippedMesh; // while ClipOn: the triangles cut by the sphere, narrowed
+    std::unique_ptr<QOpenGLFramebufferObject> Multisampled; // while SmoothOn, at the panel's size
     TSceneColour CurrentColour; // the current colour the context keeps between frames
     bool Created = false;       // FormCreate has run (on the first show)
     bool PanelFills = false;    // SetPanelFillsForm(true) is in force

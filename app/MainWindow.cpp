@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ColoursDialog.h"
 #include "app/ErrorDisplay.h"
 #include "app/HelpTexts.h"
 #include "app/ParamsPanel.h"
@@ -10,6 +11,7 @@
 #include "formula/FormulaHint.h"
 #include "mesh/Closing.h"
 #include "mesh/MeshExport.h"
+#include "render/SphereClip.h"
 #include "runtime/Convert.h"
 #include "document/Gallery.h"
 #include "document/WindowState.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -110,6 +113,7 @@ void TMainWindow::WireMenu()
     for (int i = 0; i < a.Examples.size(); ++i)
         connect(a.Examples[i], &QAction::triggered, this, [this, i] { ShowExample(i); });
     connect(a.Fit, &QAction::triggered, this, [this] { form_->FitView(); });
+    WireViewOptions();
     connect(a.Reset, &QAction::triggered, this, [this] { form_->ResetView(); });
     KeepInStep(a.Light, form_->chLight, &TMainWindow::ApplyLightAndFill);
     KeepInStep(a.Fill, form_->chPolygonMode, &TMainWindow::ApplyLightAndFill);
@@ -128,6 +132,44 @@ void TMainWindow::WireMenu()
     });
     connect(a.About, &QAction::triggered, this, [this] {
         QMessageBox::about(this, QStringLiteral("Acerca de Superficies implícitas"), AboutText());
+    });
+}
+
+void TMainWindow::WireViewOptions()
+{
+    const TMenuActions& a = actions_;
+    connect(a.FitSurface, &QAction::triggered, this, [this] { form_->FitSurface(); });
+    const std::pair<QAction*, TStandardView> views[] = { { a.ViewFront, TStandardView::Front },
+        { a.ViewTop, TStandardView::Top }, { a.ViewSide, TStandardView::Side },
+        { a.ViewIsometric, TStandardView::Isometric } };
+    for (const auto& [action, view] : views)
+        connect(action, &QAction::triggered, this, [this, view] { form_->ShowStandardView(view); });
+    connect(a.ZUp, &QAction::toggled, this, [this](bool on) { form_->SetZUp(on); });
+    connect(a.Smooth, &QAction::toggled, this, [this](bool on) { form_->SetSmooth(on); });
+    connect(a.ClipSphere, &QAction::toggled, this, [this](bool on) { form_->SetClipSphere(on); });
+    connect(a.ClipRadius, &QAction::triggered, this, [this] {
+        // 0 stands for the largest sphere that fits the box.
+        bool ok = false;
+        const double radius = QInputDialog::getDouble(this, QStringLiteral("Radio de la esfera"),
+            QStringLiteral("Radio alrededor del centro de la caja (0: la mayor que cabe en ella):"),
+            form_->ClipRadius().value_or(0), 0, 1e6, 4, &ok);
+        if (ok)
+            form_->SetClipRadius(radius > 0 ? std::optional<double>(radius) : std::nullopt);
+    });
+    connect(a.InvertFaces, &QAction::toggled, this, [this](bool on) {
+        TSceneLook look = form_->Look();
+        look.InvertFaces = on;
+        form_->SetLook(look);
+    });
+    connect(a.HeightColours, &QAction::toggled, this, [this](bool on) {
+        TSceneLook look = form_->Look();
+        look.ColourByHeight = on;
+        form_->SetLook(look);
+    });
+    connect(a.Colours, &QAction::triggered, this, [this] {
+        TColoursDialog dialog(form_->Look(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            form_->SetLook(dialog.Look());
     });
 }
 
@@ -168,6 +210,8 @@ void TMainWindow::SetBuilding(bool building)
     const TMenuActions& a = actions_;
     for (QAction* action : { a.SaveImage, a.ExportMesh, a.Fit, a.Reset, a.Light, a.Fill, a.Cubo, a.Ejes, a.FullPanel })
         action->setEnabled(!building);
+    for (QAction* action : ViewOptionActions(a))
+        action->setEnabled(!building);
     for (QAction* action : a.Examples)
         action->setEnabled(!building);
 }
@@ -175,6 +219,9 @@ void TMainWindow::SetBuilding(bool building)
 void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
 {
     if (!report.Failure) {
+        // The frame that "Activa" draws next shows the fitted view.
+        if (actions_.FitAfterBuild->isChecked())
+            form_->FitSurface(false);
         // A formula that builds may still mean something else than it seems to (e^x).
         const std::string note = FormulaNote(form_->edFunc->text().toStdString());
         status_->Say(BuiltText(form_->TriangleCount, report.Seconds, DecimalSeparator()) + EmptyBoxWarning(*form_)
@@ -246,7 +293,7 @@ void TMainWindow::ShowExample(int index)
     status_->setToolTip(QStringLiteral("<p>") + description.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
-void TMainWindow::SavePictureTo(const QString& path, int scale)
+void TMainWindow::SavePictureTo(const QString& path, int scale, int antialias)
 {
     if (form_->SurfaceIncomplete)
         throw Exception(IncompleteSurfaceRefusal);
@@ -256,7 +303,7 @@ void TMainWindow::SavePictureTo(const QString& path, int scale)
     TSceneProjection projection = form_->Projection();
     projection.Width *= scale;
     projection.Height *= scale;
-    if (const auto refusal = RefusePicture(projection.Width, projection.Height, *format))
+    if (const auto refusal = RefusePicture(projection.Width * antialias, projection.Height * antialias, *format))
         throw Exception(refusal->Message);
     // Opened first: a path that takes no file is told before the drawing.
     TOutputFile file(FilePath(path));
@@ -267,7 +314,7 @@ void TMainWindow::SavePictureTo(const QString& path, int scale)
     // stays as it is meanwhile, since nothing that changes it may run.
     const std::exception_ptr failure = form_->Runner.Run(QStringLiteral("Guardando la imagen…"),
         [&](const TWorkRunner::TReport& report) {
-            saver.Save(file, *format, projection, frame, form_->SceneMesh(), colour, report);
+            saver.Save(file, *format, projection, frame, form_->SceneMesh(), colour, report, PictureTileLimits, antialias);
         });
     if (IsCancel(failure)) {
         status_->Say(QStringLiteral("Imagen cancelada: no se ha escrito ningún archivo."));
@@ -278,7 +325,7 @@ void TMainWindow::SavePictureTo(const QString& path, int scale)
     status_->Say(QStringLiteral("Imagen guardada en ") + path);
 }
 
-void TMainWindow::ExportMeshTo(const QString& path, const TExportChoice& choice)
+void TMainWindow::ExportMeshTo(const QString& path, const TExportChoice& choice, bool clipToSphere)
 {
     if (form_->SurfaceIncomplete)
         throw Exception(IncompleteSurfaceRefusal);
@@ -296,7 +343,12 @@ void TMainWindow::ExportMeshTo(const QString& path, const TExportChoice& choice)
         CloseAtTheBox(*form_, *form_->BuiltTexts, choice.Closing, closed);
     }
     TTriangles& list = choice.Closing.Asked() ? closed : form_->Triangles;
-    const TMeshFigures figures = WriteMeshFile(&file, *format, list, TListAfterWelding::Kept, choice.Print);
+    // The cut goes on a copy too.
+    TTriangles clipped;
+    if (clipToSphere)
+        ClipToSphere(std::span<const TTriangle>(list.begin(), list.end()), form_->ClipSphere(), clipped);
+    const TMeshFigures figures
+        = WriteMeshFile(&file, *format, clipToSphere ? clipped : list, TListAfterWelding::Kept, choice.Print);
     status_->Say(QStringLiteral("Malla de %1 triángulos guardada en %2: %3")
                      .arg(figures.Stats.Triangles)
                      .arg(path, MeshFiguresText(figures)));
@@ -343,16 +395,27 @@ void TMainWindow::AskPicture()
         dialog.setDefaultSuffix(suffixes[chosen]);
         offerSizes(chosen == 0 ? TPictureFormat::Png : TPictureFormat::Jpeg);
     });
+    // The smoothing: drawn 2, 3 or 4 times larger and reduced.
+    QComboBox* smooth = new QComboBox(&dialog);
+    smooth->setObjectName(QStringLiteral("cbSuavizado"));
+    smooth->addItem(QStringLiteral("Sin suavizar (el píxel del panel)"), 1);
+    for (int n = 2; n <= 4; ++n)
+        smooth->addItem(QStringLiteral("Suavizado %1 × %1").arg(n), n);
+    // With the panel smoothed, the picture is too unless another choice is made.
+    if (form_->Smooth())
+        smooth->setCurrentIndex(smooth->count() - 1);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Tamaño:"), &dialog), row, 0);
         grid->addWidget(size, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Bordes:"), &dialog), row + 1, 0);
+        grid->addWidget(smooth, row + 1, 1);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     // The name's extension decides the format (one the window does not write is refused with the
     // list of those it does); a name without one got the chosen type's.
-    SavePictureTo(dialog.selectedFiles().constFirst(), size->currentData().toInt());
+    SavePictureTo(dialog.selectedFiles().constFirst(), size->currentData().toInt(), smooth->currentData().toInt());
 }
 
 void TMainWindow::AskMesh()
@@ -380,7 +443,11 @@ void TMainWindow::AskMesh()
     TExportDialog options(built, suffix == QLatin1String("stl") || suffix == QLatin1String("3mf"), suffix == QLatin1String("3mf"), this);
     if (options.exec() != QDialog::Accepted)
         return;
-    ExportMeshTo(path, options.Choice());
+    const bool clip = form_->ClipsToSphere()
+        && QMessageBox::question(this, QStringLiteral("Exportar malla"),
+               QStringLiteral("La vista recorta la superficie con una esfera. ¿Exportar solo lo que queda dentro de ella?"))
+            == QMessageBox::Yes;
+    ExportMeshTo(path, options.Choice(), clip);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)

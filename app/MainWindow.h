@@ -27,10 +27,12 @@ public:
     TParamsPanel* Params() const { return params_; }
     const TMenuActions& Actions() const { return actions_; }
 
-    // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size.
-    void SavePictureTo(const QString& path, int scale);
-    // The mesh is closed, scaled and simplified as `choice` asks ("Exportar malla"'s dialog).
-    void ExportMeshTo(const QString& path, const TExportChoice& choice = {});
+    // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size;
+    // above 1, `antialias` draws the picture so many times larger and reduces it (smooth edges).
+    void SavePictureTo(const QString& path, int scale, int antialias = 1);
+    // The mesh is closed, scaled and simplified as `choice` asks ("Exportar malla"'s dialog), and
+    // with `clipToSphere` cut by the sphere that the view clips with, after the closing.
+    void ExportMeshTo(const QString& path, const TExportChoice& choice = {}, bool clipToSphere = false);
     // Shows a gallery entry: fills the form, the parameters, the check boxes and the view from its
     // document, runs "Activa" and puts its title and description in the status line.
     void ShowExample(int index);
@@ -41,6 +43,8 @@ protected:
 private:
     void WireMenu();
     void WireKeys();
+    // The items of "Ver" that fit, turn and colour the view.
+    void WireViewOptions();
     void BuildEnded(const TForm1::TBuildReport& report);
     void SetBuilding(bool building);
     // A parameter moved: build now, or once the running build is over with the latest values.

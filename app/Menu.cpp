@@ -22,6 +22,14 @@ QAction* Check(QMenu* menu, const char* text, const char* name)
     return action;
 }
 
+// Shown in the menu, and taken wherever the window has the focus, a box of the form included.
+QAction* Keyed(QAction* action, QKeyCombination key)
+{
+    action->setShortcut(QKeySequence(key));
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
 } // namespace
 
 TMenuActions CreateMenu(QMenuBar* bar)
@@ -53,9 +61,27 @@ TMenuActions CreateMenu(QMenuBar* bar)
     }
 
     QMenu* view = bar->addMenu(QStringLiteral("&Ver"));
-    a.Fit = Item(view, "&Encajar la vista", "actEncajar");
+    a.FitSurface = Keyed(Item(view, "Encajar la s&uperficie", "actEncajarSuperficie"), Qt::Key_F5);
+    a.Fit = Keyed(Item(view, "&Encajar la caja", "actEncajar"), Qt::Key_F6);
+    a.FitAfterBuild = Keyed(Check(view, "Encajar &tras cada construcción", "actEncajarSiempre"),
+        Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     a.Reset = Item(view, "&Vista inicial", "actVistaInicial");
     a.Reset->setShortcut(QKeySequence(Qt::Key_Escape));
+    // The standard views and the drawing options in submenus of their own, so that "Ver" stays
+    // shorter than the window.
+    QMenu* views = view->addMenu(QStringLiteral("Vistas &desde…"));
+    a.ViewFront = Keyed(Item(views, "&Frente", "actVistaFrente"), Qt::Key_F7);
+    a.ViewTop = Keyed(Item(views, "&Arriba", "actVistaArriba"), Qt::Key_F8);
+    a.ViewSide = Keyed(Item(views, "&Lado", "actVistaLado"), Qt::Key_F9);
+    a.ViewIsometric = Keyed(Item(views, "&Isométrica", "actVistaIsometrica"), Qt::Key_F10);
+    a.ZUp = Keyed(Check(view, "&Girar con z vertical", "actZVertical"), Qt::CTRL | Qt::SHIFT | Qt::Key_G);
+    QMenu* look = view->addMenu(QStringLiteral("Aspecto de la super&ficie"));
+    a.InvertFaces = Keyed(Check(look, "&Invertir caras", "actInvertirCaras"), Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    a.Colours = Keyed(Item(look, "&Colores…", "actColores"), Qt::CTRL | Qt::SHIFT | Qt::Key_K);
+    a.HeightColours = Keyed(Check(look, "Color según la &altura", "actColorAltura"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    a.Smooth = Keyed(Check(look, "&Suavizar bordes", "actSuavizar"), Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    a.ClipSphere = Keyed(Check(look, "&Recortar con una esfera", "actRecortarEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    a.ClipRadius = Keyed(Item(look, "Radi&o de la esfera…", "actRadioEsfera"), Qt::CTRL | Qt::SHIFT | Qt::Key_U);
     view->addSeparator();
     a.Light = Check(view, "Con &luz", "actConLuz");
     a.Fill = Check(view, "&Sin entramado", "actSinEntramado");
@@ -69,4 +95,10 @@ TMenuActions CreateMenu(QMenuBar* bar)
     a.Language = Item(help, "El &lenguaje de las fórmulas", "actLenguaje");
     a.About = Item(help, "&Acerca de", "actAcercaDe");
     return a;
+}
+
+QList<QAction*> ViewOptionActions(const TMenuActions& a)
+{
+    return { a.FitSurface, a.Fit, a.FitAfterBuild, a.ViewFront, a.ViewTop, a.ViewSide, a.ViewIsometric, a.ZUp,
+        a.InvertFaces, a.Colours, a.HeightColours, a.Smooth, a.ClipSphere, a.ClipRadius };
 }

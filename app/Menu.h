@@ -12,8 +12,21 @@ struct TMenuActions {
     QAction* ExportMesh;
     QAction* Quit;
     QList<QAction*> Examples; // Ejemplos: the gallery's titles, in its order, in a submenu per category
-    QAction* Fit;         // Ver
+    QAction* FitSurface;  // Ver: the view's items each have a key that no box of the form types
+    QAction* Fit;         // the box
+    QAction* FitAfterBuild; // checkable, off at start
     QAction* Reset;
+    QAction* ViewFront;   // the standard views
+    QAction* ViewTop;
+    QAction* ViewSide;
+    QAction* ViewIsometric;
+    QAction* ZUp;         // checkable, off at start
+    QAction* InvertFaces; // checkable, off at start
+    QAction* Colours;     // the dialog of the sides' colours
+    QAction* HeightColours; // checkable, off at start
+    QAction* Smooth;      // checkable, off at start: multisampling in the panel
+    QAction* ClipSphere;  // checkable, off at start
+    QAction* ClipRadius;  // the sphere's radius
     QAction* Light;       // checkable, in step with their check boxes
     QAction* Fill;
     QAction* Cubo;
@@ -25,3 +38,6 @@ struct TMenuActions {
 };
 
 TMenuActions CreateMenu(QMenuBar* bar);
+
+// The items of "Ver" that the view options add, with their keys.
+QList<QAction*> ViewOptionActions(const TMenuActions& actions);

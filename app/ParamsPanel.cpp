@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +52,9 @@ TParamsPanel::TParamsPanel(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("Parametros"));
     setWindowTitle(QStringLiteral("Parámetros"));
+    timer_ = new QTimer(this);
+    timer_->setInterval(StepMilliseconds);
+    connect(timer_, &QTimer::timeout, this, &TParamsPanel::Step);
     QGridLayout* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("desde"), this), 0, 3, Qt::AlignHCenter);
     grid->addWidget(new QLabel(QStringLiteral("hasta"), this), 0, 4, Qt::AlignHCenter);
@@ -70,6 +76,13 @@ TParamsPanel::TParamsPanel(QWidget* parent) : QDialog(parent, Qt::Tool)
         grid->addWidget(row.Value, i + 1, 2);
         grid->addWidget(row.Low, i + 1, 3);
         grid->addWidget(row.High, i + 1, 4);
+        row.Play = new QToolButton(this);
+        row.Play->setObjectName(QStringLiteral("play_") + letter);
+        row.Play->setCheckable(true);
+        row.Play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        row.Play->setToolTip(QStringLiteral("Mover %1 de un extremo a otro del intervalo, ida y vuelta").arg(letter));
+        grid->addWidget(row.Play, i + 1, 5);
+        connect(row.Play, &QToolButton::toggled, this, [this, i](bool on) { PlayToggled(i, on); });
         PlaceSlider(i);
         connect(row.Slider, &QSlider::valueChanged, this, [this, i] { SliderMoved(i); });
         connect(row.Value, &QDoubleSpinBox::valueChanged, this, [this, i] { ValueTyped(i); });
@@ -105,17 +118,19 @@ void TParamsPanel::PlaceSlider(int index)
     row.Slider->setValue(static_cast<int>(std::lround(std::clamp(at, 0.0, 1.0) * SliderSteps)));
 }
 
-void TParamsPanel::SliderMoved(int index)
+void TParamsPanel::SetFromSlider(const TRow& row)
 {
-    const TRow& row = rows_[index];
     const double low = row.Low->value(), high = row.High->value();
     const int step = row.Slider->value();
     // The ends are the range's own numbers, not a sum that may miss them by a rounding.
     const double value = step == 0 ? low : step == SliderSteps ? high : low + (high - low) * step / SliderSteps;
-    {
-        const QSignalBlocker quiet(row.Value);
-        row.Value->setValue(value);
-    }
+    const QSignalBlocker quiet(row.Value);
+    row.Value->setValue(value);
+}
+
+void TParamsPanel::SliderMoved(int index)
+{
+    SetFromSlider(rows_[index]);
     if (OnChanged)
         OnChanged();
 }
@@ -145,4 +160,48 @@ void TParamsPanel::RangeChanged(int index)
         return;
     }
     PlaceSlider(index);
+}
+
+bool TParamsPanel::Playing(int index) const { return rows_[index].Play->isChecked(); }
+
+void TParamsPanel::PlayToggled(int index, bool on)
+{
+    TRow& row = rows_[index];
+    row.Play->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    row.Play->setToolTip(on ? QStringLiteral("Pausa")
+                            : QStringLiteral("Mover %1 de un extremo a otro del intervalo, ida y vuelta").arg(QChar('a' + index)));
+    const bool any = std::any_of(rows_.begin(), rows_.end(), [](const TRow& r) { return r.Play->isChecked(); });
+    if (any && !timer_->isActive())
+        timer_->start();
+    else if (!any)
+        timer_->stop();
+}
+
+void TParamsPanel::Step()
+{
+    bool changed = false;
+    for (TRow& row : rows_) {
+        if (!row.Play->isChecked())
+            continue;
+        // Along the slider, turning once it is at an end (each end is reached exactly); the value
+        // follows the slider.
+        constexpr int Stride = SliderSteps / SweepSteps;
+        const int at = row.Slider->value();
+        if ((row.Direction > 0 && at >= SliderSteps) || (row.Direction < 0 && at <= 0))
+            row.Direction = -row.Direction;
+        const QSignalBlocker quiet(row.Slider);
+        row.Slider->setValue(std::clamp(at + row.Direction * Stride, 0, SliderSteps));
+        SetFromSlider(row);
+        changed = true;
+    }
+    if (changed && OnChanged)
+        OnChanged();
+}
+
+void TParamsPanel::hideEvent(QHideEvent* event)
+{
+    // Nothing plays unseen.
+    for (TRow& row : rows_)
+        row.Play->setChecked(false);
+    QDialog::hideEvent(event);
 }

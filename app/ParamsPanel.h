@@ -10,6 +10,8 @@
 
 class QDoubleSpinBox;
 class QSlider;
+class QTimer;
+class QToolButton;
 
 class TParamsPanel : public QDialog {
 public:
@@ -32,6 +34,19 @@ public:
     QDoubleSpinBox* Value(int index) const { return rows_[index].Value; }
     QDoubleSpinBox* Low(int index) const { return rows_[index].Low; }
     QDoubleSpinBox* High(int index) const { return rows_[index].High; }
+    // The play button: pressed, the parameter sweeps its range from end to end and back, a step
+    // every StepMilliseconds, until the button is pressed again (the pause). Each step is a change
+    // as a slider's is, so builds follow as fast as they are made: a build in flight finishes, and
+    // of the steps made meanwhile only the last is built.
+    QToolButton* Play(int index) const { return rows_[index].Play; }
+    bool Playing(int index) const;
+    static constexpr int StepMilliseconds = 40;
+    static constexpr int SweepSteps = 100; // steps from one end to the other
+    // One step of every parameter playing (what the timer does).
+    void Step();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct TRow {
@@ -39,11 +54,17 @@ private:
         QDoubleSpinBox* Value;
         QDoubleSpinBox* Low;
         QDoubleSpinBox* High;
+        QToolButton* Play;
+        int Direction = 1; // towards the high end, or -1
     };
+    void PlayToggled(int index, bool on);
+    // The value of the row's slider position.
+    void SetFromSlider(const TRow& row);
     void SliderMoved(int index);
     void ValueTyped(int index);
     void RangeChanged(int index);
     void PlaceSlider(int index);
 
     std::array<TRow, Count> rows_;
+    QTimer* timer_;
 };

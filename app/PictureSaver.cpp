@@ -1,6 +1,7 @@
 #include "app/PictureSaver.h"
 
 #include "render/PngWriter.h"
+#include "render/Supersample.h"
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"
 
@@ -126,14 +127,17 @@ TPictureSaver::~TPictureSaver() = default;
 
 void TPictureSaver::Save(TOutputFile& file, TPictureFormat format, const TSceneProjection& projection,
     const TSceneFrame& frame, const TSceneMesh& mesh, TSceneColour colour,
-    const std::function<void(double fraction)>& report, const TTileLimits& limits) const
+    const std::function<void(double fraction)>& report, const TTileLimits& limits, int antialias) const
 {
     const int width = projection.Width, height = projection.Height;
     QOpenGLContext context;
     context.setFormat(QSurfaceFormat::defaultFormat());
     if (!context.create() || !context.makeCurrent(surface_.get()))
         throw Exception(NoContext);
-    const TTilePlan plan(width, height, DriverLimits(limits));
+    TSceneProjection drawn = projection;
+    drawn.Width *= antialias;
+    drawn.Height *= antialias;
+    const TTilePlan plan(drawn.Width, drawn.Height, DriverLimits(limits));
 
     // The encoder takes the rows as the tiles come.
     std::optional<TPngRowEncoder> png;
@@ -157,7 +161,9 @@ void TPictureSaver::Save(TOutputFile& file, TPictureFormat format, const TSceneP
         QOpenGLFramebufferObject target(plan.TileWidth(), plan.TileHeight(), QOpenGLFramebufferObject::CombinedDepthStencil);
         if (!target.isValid() || !target.bind())
             throw Exception(NoContext);
-        DrawPictureRows(projection, frame, mesh, colour, plan, row, report);
+        TRowReducer reducer(width, antialias, row);
+        DrawPictureRows(drawn, frame, mesh, colour, plan, [&](const std::uint8_t* rgba) { reducer.AddRow(rgba); },
+            report);
         target.release();
     }
     context.doneCurrent();

@@ -48,10 +48,11 @@ public:
     // calling thread, and writes it to `file` in `format`, which is then committed. `report` is told
     // the fraction done after each tile and may raise to stop; nothing is written then. Raises
     // Exception when no offscreen context can be made. `limits` narrow the tiles (tests draw small
-    // pictures in many tiles).
+    // pictures in many tiles). With `antialias` above 1 the picture is drawn so many times as wide
+    // and high and reduced to the projection's size (Supersample.h).
     void Save(TOutputFile& file, TPictureFormat format, const TSceneProjection& projection, const TSceneFrame& frame,
         const TSceneMesh& mesh, TSceneColour colour, const std::function<void(double fraction)>& report,
-        const TTileLimits& limits = PictureTileLimits) const;
+        const TTileLimits& limits = PictureTileLimits, int antialias = 1) const;
 
 private:
     std::unique_ptr<QOffscreenSurface> surface_;

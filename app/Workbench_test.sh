@@ -63,9 +63,9 @@ panel cut
 check "Enter in the formula edit builds and draws: the near plane cuts the sphere open, green inside" \
     [ "$(count green)" -gt 1000 ]
 
-menu v e # Ver → Encajar la vista
+menu v e # Ver → Encajar la caja
 shot
-check "Ver → Encajar la vista shows the whole sphere: no green" [ "$(count green)" -eq 0 ]
+check "Ver → Encajar la caja shows the whole sphere: no green" [ "$(count green)" -eq 0 ]
 check "and its lit front, blue" [ "$(count blue)" -gt 20000 ]
 fitted=$(width)
 

@@ -38,8 +38,13 @@ void BuildShowingProgress(TSurfaceModel& model, const TSurfaceTexts& texts)
 
 void BuildFromOptions(TSurfaceModel& model, const TSurfaceOptions& surface)
 {
+    BuildFromOptions(model, surface, surface.ParamValues());
+}
+
+void BuildFromOptions(TSurfaceModel& model, const TSurfaceOptions& surface, const std::array<long double, 6>& params)
+{
     const TSurfaceTexts texts = surface.Texts();
-    model.Params = surface.ParamValues();
+    model.Params = params;
     model.Threads = surface.Threads();
     WarnAboutTexts(texts);
     BuildShowingProgress(model, texts);

@@ -10,6 +10,8 @@
 // parameters and threads, warnings for texts that build something else than they say, and a progress
 // bar on standard error when that is a terminal. Other settings of `model` (a range of layers) stay.
 void BuildFromOptions(TSurfaceModel& model, const TSurfaceOptions& surface);
+// The same with the parameters given instead of the options' (a frame of a sweep).
+void BuildFromOptions(TSurfaceModel& model, const TSurfaceOptions& surface, const std::array<long double, 6>& params);
 
 // Warnings on standard error for texts that build something else than they say, though the window
 // reads them the same way: a formula longer than 255 characters (only the first 255 are compiled),

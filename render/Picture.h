@@ -2,12 +2,15 @@
 // offscreen context of the picture's size, with the projection the window sets when it opens.
 #pragma once
 
+#include "render/Scene.h"
+#include "render/SphereClip.h"
 #include "render/StartupView.h"
 #include "surface/SurfaceModel.h"
 
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TPictureView {
@@ -17,6 +20,13 @@ struct TPictureView {
     GLenum PolygonMode; // GL_FILL or GL_LINE
     bool Cubo, Ejes;
     float ZNear = Startup::ZNear, ZFar = Startup::ZFar; // the clipping planes
+    double AngleZ = 0;   // degrees about z, turned before the other two
+    TSceneLook Look = {}; // the sides' colours, inverted faces, colour by height
+    int Antialias = 1;    // drawn so many times as wide and high and reduced (Supersample.h)
+    std::optional<TClipSphere> Clip; // the triangles drawn are those cut by it (SphereClip.h)
+    // The distance and planes replaced by those that fit the triangles drawn (the box without any)
+    // at the angles, with the frustum's sides scaled with the near plane as the window's are.
+    bool Fit = false;
 };
 
 // The first frame after a build, as the window draws it when "Activa" ends (with the window's

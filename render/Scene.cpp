@@ -1,18 +1,41 @@
 #include "render/Scene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
 namespace {
 
-// Light 0 and the two materials. Only the front has a specular colour: highlights show on the
-// front (blue) side alone.
+// Light 0 and the front's highlight. Only the front has a specular colour: highlights show on the
+// front (blue at start-up) side alone. The colours of the sides are TSceneLook's.
 constexpr GLfloat LightAmbient[4] = { 0.5f, 0.5f, 0.5f, 1.0f };
 constexpr GLfloat LightDiffuse[4] = { 0.75f, 0.75f, 0.75f, 1.0f };
 constexpr GLfloat LightSpecular[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-constexpr GLfloat BackAmbient[4] = { 0.0f, 0.25f, 0.0f, 1.0f };
-constexpr GLfloat BackDiffuse[4] = { 0.0f, 0.75f, 0.0f, 1.0f };
-constexpr GLfloat FrontAmbient[4] = { 0.0f, 0.0f, 0.25f, 1.0f };
-constexpr GLfloat FrontDiffuse[4] = { 0.0f, 0.0f, 0.75f, 1.0f };
 constexpr GLfloat FrontSpecular[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
 constexpr GLfloat FrontShininess = 25.0f;
+
+// One side's material of colour c: a quarter of it ambient and three quarters diffuse, with the
+// front's highlight when it is the lit front; the other side keeps OpenGL's initial specular and
+// shininess.
+void SetSideMaterial(GLenum side, TSceneLook::TColour c, bool highlight)
+{
+    const GLfloat ambient[4] = { c.Red * 0.25f, c.Green * 0.25f, c.Blue * 0.25f, 1.0f };
+    const GLfloat diffuse[4] = { c.Red * 0.75f, c.Green * 0.75f, c.Blue * 0.75f, 1.0f };
+    // OpenGL's initial material: no highlight.
+    constexpr GLfloat NoSpecular[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
+    glMaterialfv(side, GL_AMBIENT, ambient);
+    glMaterialfv(side, GL_DIFFUSE, diffuse);
+    glMaterialfv(side, GL_SPECULAR, highlight ? FrontSpecular : NoSpecular);
+    glMaterialf(side, GL_SHININESS, highlight ? FrontShininess : 0.0f);
+}
+
+void SetMaterials(const TSceneLook& look)
+{
+    // Inverted, the back gets what the front has, highlight included, and the other way round.
+    SetSideMaterial(look.InvertFaces ? GL_BACK : GL_FRONT, look.Front, true);
+    SetSideMaterial(look.InvertFaces ? GL_FRONT : GL_BACK, look.Back, false);
+}
 
 void SetColour(TSceneColour& colour, float red, float green, float blue)
 {
@@ -56,12 +79,7 @@ void SetProjectionAndLighting(const TSceneProjection& projection)
     glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
     glEnable(GL_LIGHT0);
 
-    glMaterialfv(GL_BACK, GL_AMBIENT, BackAmbient);
-    glMaterialfv(GL_BACK, GL_DIFFUSE, BackDiffuse);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, FrontAmbient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, FrontDiffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, FrontSpecular);
-    glMaterialf(GL_FRONT, GL_SHININESS, FrontShininess);
+    SetMaterials(TSceneLook());
 }
 
 void DrawFrame(const TSceneFrame& frame, const TSceneMesh& mesh, TSceneColour& colour)
@@ -83,12 +101,40 @@ void DrawFrame(const TSceneFrame& frame, const TSceneMesh& mesh, TSceneColour& c
     glTranslatef(0.0f, 0.0f, static_cast<GLfloat>(-frame.Distance));
     glRotatef(static_cast<GLfloat>(frame.AngleX), 1.0f, 0.0f, 0.0f);
     glRotatef(static_cast<GLfloat>(frame.AngleY), 0.0f, 1.0f, 0.0f);
+    if (frame.AngleZ != 0)
+        glRotatef(static_cast<GLfloat>(frame.AngleZ), 0.0f, 0.0f, 1.0f);
+    SetMaterials(frame.Look);
 
     if (frame.Cubo)
         DrawCube(frame, colour);
     if (frame.Ejes)
         DrawAxes(frame, colour);
-    DrawTrianglesArrays(mesh);
+    if (!frame.Look.ColourByHeight) {
+        DrawTrianglesArrays(mesh);
+        return;
+    }
+    std::vector<float> colours(mesh.Vertices.size());
+    const float low = std::min(frame.ZMin, frame.ZMax), high = std::max(frame.ZMin, frame.ZMax);
+    for (std::size_t i = 0; i + 2 < mesh.Vertices.size(); i += 3) {
+        const TSceneLook::TColour c = HeightColour(high > low ? (mesh.Vertices[i + 2] - low) / (high - low) : 0.5f);
+        colours[i] = c.Red;
+        colours[i + 1] = c.Green;
+        colours[i + 2] = c.Blue;
+    }
+    DrawTrianglesArrays(mesh, colours.data());
+}
+
+TSceneLook::TColour HeightColour(float t)
+{
+    constexpr TSceneLook::TColour Stops[] = {
+        { 0, 0, 1 }, { 0, 1, 1 }, { 0, 1, 0 }, { 1, 1, 0 }, { 1, 0, 0 },
+    };
+    constexpr int Last = static_cast<int>(std::size(Stops)) - 1;
+    const float at = std::clamp(std::isnan(t) ? 0.0f : t, 0.0f, 1.0f) * Last;
+    const int i = std::min(static_cast<int>(at), Last - 1);
+    const float f = at - static_cast<float>(i);
+    const TSceneLook::TColour &a = Stops[i], &b = Stops[i + 1];
+    return { a.Red + (b.Red - a.Red) * f, a.Green + (b.Green - a.Green) * f, a.Blue + (b.Blue - a.Blue) * f };
 }
 
 void DrawAxes(const TSceneFrame& frame, TSceneColour& colour)
@@ -142,15 +188,26 @@ void DrawCube(const TSceneFrame& frame, TSceneColour& colour)
     glPopAttrib();
 }
 
-void DrawTrianglesArrays(const TSceneMesh& mesh)
+void DrawTrianglesArrays(const TSceneMesh& mesh, const float* colours)
 {
     if (mesh.TriangleCount() == 0)
         return;
+    if (colours != nullptr) {
+        // The colour array sets the current colour and, through the colour material, the materials.
+        glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    }
     // Only the two arrays this draw needs are switched on, and the client state is left as found.
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    if (colours != nullptr) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(3, GL_FLOAT, 0, colours);
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_INDEX_ARRAY);
     glDisableClientState(GL_EDGE_FLAG_ARRAY);
@@ -158,6 +215,8 @@ void DrawTrianglesArrays(const TSceneMesh& mesh)
     glNormalPointer(GL_FLOAT, 0, mesh.Normals.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.Indices.size()), GL_UNSIGNED_INT, mesh.Indices.data());
     glPopClientAttrib();
+    if (colours != nullptr)
+        glPopAttrib();
 }
 
 void DrawTrianglesImmediate(const TSceneMesh& mesh)

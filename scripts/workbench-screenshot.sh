@@ -32,7 +32,7 @@ xdotool mousemove $((X + 200)) $((top + 150)) mousedown 1 mousemove $((X + 210))
 focus "$window"
 xdotool key alt+v
 sleep 0.3
-xdotool key e # Encajar la vista: the turned box fills the panel
+xdotool key e # Encajar la caja: the turned box fills the panel
 sleep 1
 xdotool key alt+v
 sleep 0.3
