@@ -23,7 +23,7 @@ struct TPictureView {
     double AngleZ = 0;   // degrees about z, turned before the other two
     TSceneLook Look = {}; // the sides' colours, inverted faces, colour by height
     int Antialias = 1;    // drawn so many times as wide and high and reduced (Supersample.h)
-    std::optional<TClipSphere> Clip; // the triangles drawn are those cut by it (SphereClip.h)
+    std::optional<TClipSphere> Clip = {}; // the triangles drawn are those cut by it (SphereClip.h)
     // The distance and planes replaced by those that fit the triangles drawn (the box without any)
     // at the angles, with the frustum's sides scaled with the near plane as the window's are.
     bool Fit = false;

@@ -15,9 +15,12 @@ namespace {
 
 std::vector<std::uint8_t> Pixels(int count, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    std::vector<std::uint8_t> p;
-    for (int i = 0; i < count; ++i)
-        p.insert(p.end(), { r, g, b, 255 });
+    std::vector<std::uint8_t> p(static_cast<std::size_t>(count) * 4, 255);
+    for (std::size_t i = 0; i < p.size(); i += 4) {
+        p[i] = r;
+        p[i + 1] = g;
+        p[i + 2] = b;
+    }
     return p;
 }
 
