@@ -5,8 +5,9 @@
 #include "app/GuiTest.h"
 #include "app/StatusLine.h"
 #include "cli/CliTesting.h"
+#include "document/Gallery.h"
+#include "document/WindowState.h"
 #include "runtime/Convert.h"
-#include "surface/Gallery.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,6 @@
 
 namespace {
 
-// The number after `label` in admesh's report; -1 when missing.
-double Reported(const std::string& report, const std::string& label)
-{
-    std::smatch match;
-    if (!std::regex_search(report, match, std::regex(label + R"(\s*[:=]?\s*(-?[0-9.]+))")))
-        return -1;
-    return std::stod(match[1]);
-}
-
 class ExportDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -55,7 +47,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The gallery's gyroid at a lower density: open where the box cuts it.
-        TSurfaceTexts texts = GalleryTexts(*FindGalleryEntry("gyroid"));
+        TSurfaceTexts texts = TypedTexts(FindGalleryEntry("gyroid")->Document);
         texts.DensidadX = texts.DensidadY = texts.DensidadZ = "40";
         form->SetSurfaceTexts(texts);
         QTest::mouseClick(form->btActiva, Qt::LeftButton);
@@ -121,10 +113,10 @@ TEST_F(ExportDialogTest, AnOpenSurfaceIsWarnedAboutClosedAtTheBoxAndRemembered)
     ASSERT_TRUE(ShownErrors().isEmpty()) << ShownErrors().join(QLatin1Char('\n')).toStdString();
     const TRun admesh = RunProgram("admesh", { (folder / "gyroid.stl").string() });
     ASSERT_EQ(admesh.Status, 0) << admesh.Err;
-    EXPECT_EQ(Reported(admesh.Out, "Total disconnected facets"), 0) << admesh.Out;
+    EXPECT_EQ(ReportedNumber(admesh.Out, "Total disconnected facets"), 0) << admesh.Out;
     for (const char* repair : { "Edges fixed", "Facets added", "Facets reversed", "Backwards edges", "Normals fixed" })
-        EXPECT_EQ(Reported(admesh.Out, repair), 0) << repair;
-    EXPECT_NEAR(Reported(admesh.Out, "Max X"), 30, 1e-4) << admesh.Out;
+        EXPECT_EQ(ReportedNumber(admesh.Out, repair), 0) << repair;
+    EXPECT_NEAR(ReportedNumber(admesh.Out, "Max X"), 30, 1e-4) << admesh.Out;
     // The message says what the file holds, as the companion's summary does.
     const std::string said = window->Status()->Said().toStdString();
     EXPECT_NE(said.find("2 partes (2 cerradas), 0 aristas abiertas, volumen 108000 mm³, 60 × 60 × 60 mm"), std::string::npos)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -126,4 +127,12 @@ std::vector<std::string> TScratchFolder::Files() const
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+double ReportedNumber(const std::string& report, const std::string& label)
+{
+    std::smatch match;
+    if (!std::regex_search(report, match, std::regex(label + R"(\s*[:=]?\s*(-?[0-9.]+))")))
+        return -1;
+    return std::stod(match[1]);
 }

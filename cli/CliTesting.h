@@ -40,6 +40,10 @@ TRun RunCli(const std::vector<std::string>& arguments, const TRunOptions& option
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 
+// The number after `label` (and a ':' or '=') in a reader's report, as admesh and PrusaSlicer print
+// them; -1 when the label is missing.
+double ReportedNumber(const std::string& report, const std::string& label);
+
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class TScratchFolder {
 public:

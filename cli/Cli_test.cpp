@@ -37,15 +37,6 @@ double JsonNumber(const std::string& json, const std::string& key)
     return std::stod(match[1]);
 }
 
-// The number after `label` on its line of a reader's report; -1 when the line is missing.
-double ReportedNumber(const std::string& report, const std::string& label)
-{
-    std::smatch match;
-    if (!std::regex_search(report, match, std::regex(label + R"(\s*:?\s*(-?[0-9.]+))")))
-        return -1;
-    return std::stod(match[1]);
-}
-
 class CliTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SetFpuControlWord(ExtendedControlWord); }
