@@ -100,9 +100,11 @@ protected:
                 dialog->reject();
                 return;
             }
-            // Again at every tick while the dialog stays: the dialog reads its folder on a thread of
-            // its own, and an answer given while it does so may be taken for a name in the old folder.
-            dialog->selectFile(*path);
+            // Typed into the name box, as a user does: selectFile leaves the box alone once it has
+            // the focus, which it gets when the dialog becomes active.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(*path);
             static_cast<QDialog*>(dialog)->accept(); // public in QDialog
         });
         poll.start();
