@@ -6,21 +6,9 @@
 set -uo pipefail
 build=${1:?usage: Install_test.sh BUILD_DIR}
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-
-passed=0
-failed=0
-check() { # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
+# The tests' checks; the scratch prefix goes when the script ends.
+work=$prefix
+source "$(dirname "$0")/../scripts/drive-window.sh"
 
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1
 check "cmake --install succeeds" [ $? -eq 0 ]
