@@ -1,5 +1,6 @@
 // The main of the window's tests: the process is prepared as the program prepares it, and errors
-// that leave a handler are recorded instead of shown in a modal box.
+// that leave a handler, and the questions about unsaved changes, are recorded instead of shown in a
+// modal box.
 #include "app/Application.h"
 #include "app/ErrorDisplay.h"
 #include "app/GuiTest.h"
@@ -12,6 +13,18 @@ QStringList& ShownErrors()
     return errors;
 }
 
+QStringList& AskedToSave()
+{
+    static QStringList names;
+    return names;
+}
+
+TSaveAnswer& SaveAnswer()
+{
+    static TSaveAnswer answer = TSaveAnswer::Discard;
+    return answer;
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -19,6 +32,10 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     SetErrorDisplay([](const QString& caption, const QString& text) {
         ShownErrors().append(caption + QStringLiteral(": ") + text);
+    });
+    SetSavePrompt([](const QString& name) {
+        AskedToSave().append(name);
+        return SaveAnswer();
     });
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include "app/ParamsPanel.h"
 #include "app/PictureSaver.h"
 #include "app/ProgramIcon.h"
+#include "app/RecentFiles.h"
 #include "app/StatusLine.h"
 #include "formula/Express.h"
 #include "formula/FormulaHint.h"
@@ -14,23 +15,31 @@
 #include "render/SphereClip.h"
 #include "runtime/Convert.h"
 #include "document/Gallery.h"
+#include "document/UserExamples.h"
 #include "document/WindowState.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -102,6 +111,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     };
     status_->OnCancel = [this] { form_->Runner.Cancel(); };
     params_->OnChanged = [this] { ParamsChanged(); };
+    WireDocument();
 }
 
 void TMainWindow::WireMenu()
@@ -111,7 +121,10 @@ void TMainWindow::WireMenu()
     connect(a.ExportMesh, &QAction::triggered, this, [this] { AskMesh(); });
     connect(a.Quit, &QAction::triggered, this, &QWidget::close);
     for (int i = 0; i < a.Examples.size(); ++i)
-        connect(a.Examples[i], &QAction::triggered, this, [this, i] { ShowExample(i); });
+        connect(a.Examples[i], &QAction::triggered, this, [this, i] {
+            if (MaySetAside())
+                ShowExample(i);
+        });
     connect(a.Fit, &QAction::triggered, this, [this] { form_->FitView(); });
     WireViewOptions();
     connect(a.Reset, &QAction::triggered, this, [this] { form_->ResetView(); });
@@ -214,6 +227,10 @@ void TMainWindow::SetBuilding(bool building)
         action->setEnabled(!building);
     for (QAction* action : a.Examples)
         action->setEnabled(!building);
+    for (QAction* action : userExamples_)
+        action->setEnabled(!building);
+    for (QAction* action : { a.New, a.Open, a.Recent->menuAction() })
+        action->setEnabled(!building);
 }
 
 void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
@@ -271,19 +288,8 @@ void TMainWindow::ShowExample(int index)
     if (form_->Building())
         return;
     const TGalleryEntry& entry = Gallery()[index];
-    const TWindowState state = WindowStateOf(entry.Document);
-    form_->SetSurfaceTexts(state.Texts);
-    for (int i = 0; i < TParamsPanel::Count; ++i) {
-        const TParameterValues& p = state.Parameters[static_cast<std::size_t>(i)];
-        params_->Set(i, p.Value, p.From, p.To);
-    }
-    form_->Params = params_->Values();
-    form_->chLight->setChecked(state.LightOn);
-    form_->chPolygonMode->setChecked(state.Filled);
-    form_->chCubo->setChecked(state.Cubo);
-    form_->chEdges->setChecked(state.Ejes);
-    form_->SetView(state.AngleX, state.AngleY, state.Distance, state.ZNear, state.ZFar);
-    form_->btActivaClick();
+    // A document without a file, like a template: "Guardar" asks where.
+    ShowDocument(QString(), entry.Document);
     // After the build's own line, as much of the description as the line holds (a longer text would
     // widen the window); all of it when the pointer rests on the line.
     const QString description = QString::fromStdString(entry.Document.Description);
@@ -459,6 +465,323 @@ void TMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!MaySetAside()) {
+        // The user keeps the changes: the window stays, and no close waits for a build any more.
+        closePending_ = false;
+        event->ignore();
+        return;
+    }
     params_->close();
     QMainWindow::closeEvent(event);
+}
+
+// ---- The surface as a document ----
+
+namespace {
+
+const QString SurfaceFilter = QStringLiteral("Superficies (*.superficie)");
+const QString SurfaceSuffix = QStringLiteral("superficie");
+
+// The user's own examples: "ejemplos" in the program's data folder ($XDG_DATA_HOME/superficies on
+// Linux).
+QString UserExamplesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/ejemplos");
+}
+
+// A file dialog for surface files, Qt's own like the window's other dialogs.
+void PrepareSurfaceDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode)
+{
+    dialog.setAcceptMode(mode);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(SurfaceSuffix);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+}
+
+// A file's name fit for a menu item: "&" shows as itself.
+QString MenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+} // namespace
+
+void TMainWindow::WireDocument()
+{
+    const TMenuActions& a = actions_;
+    connect(a.New, &QAction::triggered, this, [this] {
+        if (MaySetAside())
+            NewDocument();
+    });
+    connect(a.Open, &QAction::triggered, this, [this] { AskOpen(); });
+    connect(a.Save, &QAction::triggered, this, [this] { Save(); });
+    connect(a.SaveAs, &QAction::triggered, this, [this] { AskSaveAs(); });
+    connect(a.SaveToExamples, &QAction::triggered, this, [this] { AskSaveToExamples(); });
+    // Both lists are read again whenever their menu opens: another window of the program, or the
+    // user in a file manager, may have changed them meanwhile.
+    connect(a.Recent, &QMenu::aboutToShow, this, [this] { FillRecent(); });
+    connect(a.ExamplesMenu, &QMenu::aboutToShow, this, [this] { FillUserExamples(); });
+    FillRecent();
+    FillUserExamples();
+
+    // What may change the document: the texts, the check boxes, the parameters and their ranges, and
+    // the view (a drag or the wheel on the panel, "Encajar la caja", "Vista inicial").
+    for (QLineEdit* edit : form_->SurfaceEdits()) {
+        connect(edit, &QLineEdit::textChanged, this, [this] { NoteChange(); });
+        // A file dropped on a box opens, as anywhere on the window, instead of typing its address.
+        edit->installEventFilter(this);
+    }
+    for (QCheckBox* box : { form_->chLight, form_->chPolygonMode, form_->chCubo, form_->chEdges })
+        connect(box, &QCheckBox::toggled, this, [this] { NoteChange(); });
+    for (int i = 0; i < TParamsPanel::Count; ++i)
+        for (QDoubleSpinBox* box : { params_->Value(i), params_->Low(i), params_->High(i) })
+            connect(box, &QDoubleSpinBox::valueChanged, this, [this] { NoteChange(); });
+    for (QAction* action : { a.Fit, a.Reset })
+        connect(action, &QAction::triggered, this, [this] { NoteChange(); });
+    form_->panelPpal->installEventFilter(this);
+    setAcceptDrops(true);
+}
+
+void TMainWindow::ShowDocument(const QString& path, const TSurfaceDocument& document)
+{
+    ApplyWindowState(*form_, *params_, WindowStateOf(document));
+    document_.Shown(path, document, GatherWindowState(*form_, *params_));
+    if (!path.isEmpty())
+        RememberRecentFile(path);
+    UpdateTitle();
+    // Last: a formula kept as typed that does not compile shows its error box, and the document is
+    // open all the same, to be mended.
+    form_->btActivaClick();
+}
+
+void TMainWindow::OpenFile(const QString& path)
+{
+    if (form_->Building())
+        return;
+    // Read whole before anything changes: a file that does not read leaves the window as it was.
+    const TSurfaceDocument document = LoadSurfaceFile(FilePath(path));
+    ShowDocument(QFileInfo(path).absoluteFilePath(), document);
+}
+
+void TMainWindow::OpenAsking(const QString& path)
+{
+    if (!form_->Building() && MaySetAside())
+        OpenFile(path);
+}
+
+void TMainWindow::NewDocument()
+{
+    if (form_->Building())
+        return;
+    // The start-up document, built at once: like any document the window opens, it shows the
+    // surface its texts describe, never the texts of one surface over the picture of another.
+    ShowDocument(QString(), TSurfaceDocument());
+}
+
+void TMainWindow::SaveTo(const QString& path)
+{
+    const TWindowState state = GatherWindowState(*form_, *params_);
+    const TSurfaceDocument document = DocumentOf(state, document_.Base());
+    SaveSurfaceFile(document, FilePath(path));
+    document_.Shown(QFileInfo(path).absoluteFilePath(), document, state);
+    RememberRecentFile(path);
+    UpdateTitle();
+    status_->Say(QStringLiteral("Superficie guardada en ") + path);
+}
+
+void TMainWindow::SaveCopyTo(const QString& path)
+{
+    const TSurfaceDocument document = DocumentOf(GatherWindowState(*form_, *params_), document_.Base());
+    SaveSurfaceFile(document, FilePath(path));
+    FillUserExamples();
+    status_->Say(QStringLiteral("Superficie guardada en mis ejemplos: ") + path);
+}
+
+bool TMainWindow::Modified() const { return document_.Modified(GatherWindowState(*form_, *params_)); }
+
+bool TMainWindow::MaySetAside()
+{
+    if (!Modified())
+        return true;
+    switch (AskToSave(this, document_.Name())) {
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        return false;
+    case TSaveAnswer::Save:
+        break;
+    }
+    // A save that fails keeps the changes: its error is shown here, since what asked (closing the
+    // window, say) would otherwise go on as if it had been saved.
+    try {
+        return Save();
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return false;
+    }
+}
+
+bool TMainWindow::Save()
+{
+    if (document_.Path().isEmpty())
+        return AskSaveAs();
+    SaveTo(document_.Path());
+    return true;
+}
+
+bool TMainWindow::AskSaveAs()
+{
+    QFileDialog dialog(this, QStringLiteral("Guardar como"), QString(), SurfaceFilter);
+    PrepareSurfaceDialog(dialog, QFileDialog::AcceptSave);
+    dialog.selectFile(document_.Path().isEmpty() ? QStringLiteral("superficie.superficie") : document_.Path());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    SaveTo(dialog.selectedFiles().constFirst());
+    return true;
+}
+
+void TMainWindow::AskOpen()
+{
+    if (!MaySetAside())
+        return;
+    QFileDialog dialog(this, QStringLiteral("Abrir"), QFileInfo(document_.Path()).path(), SurfaceFilter);
+    PrepareSurfaceDialog(dialog, QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    OpenFile(dialog.selectedFiles().constFirst());
+}
+
+void TMainWindow::AskSaveToExamples()
+{
+    const QString folder = UserExamplesFolder();
+    if (!QDir().mkpath(folder))
+        throw Exception(QStringLiteral("No se puede crear la carpeta de mis ejemplos, '%1'").arg(folder).toStdString());
+    const QString title = QString::fromStdString(document_.Base().Title);
+    const QString name = !title.isEmpty() ? title
+        : !document_.Path().isEmpty()     ? QFileInfo(document_.Path()).completeBaseName()
+                                          : QStringLiteral("superficie");
+    QFileDialog dialog(this, QStringLiteral("Guardar en mis ejemplos"), folder, SurfaceFilter);
+    PrepareSurfaceDialog(dialog, QFileDialog::AcceptSave);
+    dialog.selectFile(QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".superficie"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    SaveCopyTo(dialog.selectedFiles().constFirst());
+}
+
+void TMainWindow::FillRecent()
+{
+    QMenu* menu = actions_.Recent;
+    menu->clear();
+    const QStringList files = RecentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(MenuText(QFileInfo(file).fileName())));
+        action->setObjectName(QStringLiteral("actReciente%1").arg(i + 1));
+        action->setData(file);
+        action->setStatusTip(file);
+        connect(action, &QAction::triggered, this, [this, file] {
+            try {
+                OpenAsking(file);
+            } catch (const ESurfaceFileError&) {
+                // Gone (moved, deleted): out of the list. A file that is there but damaged stays, to
+                // be mended.
+                if (!QFileInfo::exists(file))
+                    ForgetRecentFile(file);
+                throw;
+            }
+        });
+    }
+    if (files.isEmpty())
+        menu->addAction(QStringLiteral("Ninguno"))->setEnabled(false);
+}
+
+void TMainWindow::FillUserExamples()
+{
+    for (QAction* action : std::as_const(userExamples_)) {
+        actions_.ExamplesMenu->removeAction(action);
+        action->deleteLater();
+    }
+    userExamples_.clear();
+    const std::vector<TUserExample> examples = UserExamples(FilePath(UserExamplesFolder()));
+    if (examples.empty())
+        return;
+    userExamples_.append(actions_.ExamplesMenu->addSeparator());
+    for (const TUserExample& example : examples) {
+        const QString path = QFile::decodeName(example.Path.string().c_str());
+        QAction* action = actions_.ExamplesMenu->addAction(MenuText(QString::fromStdString(example.Title)));
+        action->setObjectName(QStringLiteral("actMiEjemplo"));
+        action->setStatusTip(path);
+        action->setEnabled(!form_->Building());
+        connect(action, &QAction::triggered, this, [this, path] { OpenAsking(path); });
+        userExamples_.append(action);
+    }
+}
+
+void TMainWindow::NoteChange()
+{
+    if (titlePending_)
+        return;
+    titlePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        titlePending_ = false;
+        UpdateTitle();
+    });
+}
+
+void TMainWindow::UpdateTitle() { setWindowTitle(document_.Title(Modified())); }
+
+void TMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The start-up document, as the form shows it once set up (the form sets itself up when first
+    // shown, before this).
+    if (!document_.HasState())
+        document_.Shown(QString(), TSurfaceDocument(), GatherWindowState(*form_, *params_));
+}
+
+std::optional<QString> TMainWindow::DroppedFile(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return std::nullopt;
+    return data->urls().constFirst().toLocalFile();
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!form_->Building() && DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> path = DroppedFile(event->mimeData());
+    if (!path || form_->Building())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: a question or an error box must not hold up the program the
+    // file came from.
+    QTimer::singleShot(0, this, [this, file = *path] { OpenAsking(file); });
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        if (watched == form_->panelPpal)
+            NoteChange();
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (watched != form_->panelPpal && DroppedFile(static_cast<QDropEvent*>(event)->mimeData())) {
+            if (event->type() == QEvent::Drop)
+                dropEvent(static_cast<QDropEvent*>(event));
+            else if (!form_->Building())
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include "app/ExportDialog.h"
 #include "app/Form1.h"
 #include "app/Menu.h"
+#include "app/WindowDocument.h"
 
 #include <QMainWindow>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 class QCheckBox;
+class QMimeData;
 class TParamsPanel;
 class TStatusLine;
 
@@ -37,8 +39,33 @@ public:
     // document, runs "Activa" and puts its title and description in the status line.
     void ShowExample(int index);
 
+    // ---- The surface as a document (WindowDocument.h) ----
+
+    // Opens a surface file: fills the form, the parameters, the check boxes and the view from it,
+    // makes it the window's file and runs "Activa". A file that cannot be read raises
+    // ESurfaceFileError, whose message names the file, the line and what was expected, and changes
+    // nothing. Asks nothing about unsaved changes: OpenAsking does.
+    void OpenFile(const QString& path);
+    // The same after asking what to do with unsaved changes (the menu, the recent files, a drop, the
+    // user's examples); nothing happens when the user keeps them.
+    void OpenAsking(const QString& path);
+    // Writes the window's document to `path` (whole or not at all) and makes it the window's file.
+    void SaveTo(const QString& path);
+    // Writes a copy of the window's document into the user's examples folder as `path`; the
+    // window's own file stays the same.
+    void SaveCopyTo(const QString& path);
+    // "Nuevo": the start-up document, built.
+    void NewDocument();
+    const TWindowDocument& Document() const { return document_; }
+    // The window shows something else than its document was when opened, saved or made.
+    bool Modified() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void WireMenu();
@@ -57,10 +84,31 @@ private:
     void ApplyLightAndFill();
     void DrawFrame();
 
+    void WireDocument();
+    // Shows `document` from `path` (none for a document without a file) and runs "Activa".
+    void ShowDocument(const QString& path, const TSurfaceDocument& document);
+    // Before unsaved changes would be lost: asks, and saves when told to. False when the user keeps
+    // them (Cancelar, or a save that did not happen).
+    bool MaySetAside();
+    bool Save();
+    bool AskSaveAs();
+    void AskOpen();
+    void AskSaveToExamples();
+    void FillRecent();
+    void FillUserExamples();
+    // The title and its mark of unsaved changes follow the window, once the events at hand are handled.
+    void NoteChange();
+    void UpdateTitle();
+    // The one local file that a drag carries, if it carries exactly one.
+    static std::optional<QString> DroppedFile(const QMimeData* data);
+
     TForm1* form_;
     TStatusLine* status_;
     TParamsPanel* params_;
     TMenuActions actions_;
     bool paramsPending_ = false;
     bool closePending_ = false;
+    TWindowDocument document_;
+    bool titlePending_ = false;
+    QList<QAction*> userExamples_; // the user's examples at the end of "Ejemplos"
 };

@@ -30,20 +30,40 @@ QAction* Keyed(QAction* action, QKeyCombination key)
     return action;
 }
 
+// The surface as a document, at the top of "Archivo". The accelerators leave "g" and "e" to
+// "Guardar imagen" and "Exportar malla".
+void AddDocumentItems(QMenu* file, TMenuActions& a)
+{
+    a.New = Item(file, "&Nuevo", "actNuevo");
+    a.New->setShortcut(QKeySequence::New);
+    a.Open = Item(file, "&Abrir…", "actAbrir");
+    a.Open->setShortcut(QKeySequence::Open);
+    a.Recent = file->addMenu(QStringLiteral("Abiertos &recientemente"));
+    a.Recent->setObjectName(QStringLiteral("menuRecientes"));
+    a.Save = Item(file, "Guar&dar", "actGuardar");
+    a.Save->setShortcut(QKeySequence::Save);
+    a.SaveAs = Item(file, "Guardar &como…", "actGuardarComo");
+    a.SaveAs->setShortcut(QKeySequence::SaveAs);
+    a.SaveToExamples = Item(file, "Guardar en &mis ejemplos…", "actGuardarEnEjemplos");
+    file->addSeparator();
+}
+
 } // namespace
 
 TMenuActions CreateMenu(QMenuBar* bar)
 {
     TMenuActions a;
     QMenu* file = bar->addMenu(QStringLiteral("&Archivo"));
+    AddDocumentItems(file, a);
     a.SaveImage = Item(file, "&Guardar imagen…", "actGuardarImagen");
-    a.SaveImage->setShortcut(QKeySequence::Save);
+    a.SaveImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     a.ExportMesh = Item(file, "&Exportar malla…", "actExportarMalla");
     file->addSeparator();
     a.Quit = Item(file, "&Salir", "actSalir");
     a.Quit->setShortcut(QKeySequence::Quit);
 
     QMenu* examples = bar->addMenu(QStringLiteral("&Ejemplos"));
+    a.ExamplesMenu = examples;
     for (const std::string& category : GalleryCategories()) {
         QMenu* submenu = examples->addMenu(QString::fromStdString(category));
         // The description, in full, beside the item the pointer is on; the status line shows it too.

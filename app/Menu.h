@@ -5,13 +5,21 @@
 #include <QList>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 struct TMenuActions {
-    QAction* SaveImage;   // Archivo
+    QAction* New;         // Archivo: the surface as a document
+    QAction* Open;
+    QAction* Save;
+    QAction* SaveAs;
+    QMenu* Recent;        // "Abiertos recientemente", filled by the window each time it opens
+    QAction* SaveToExamples;
+    QAction* SaveImage;
     QAction* ExportMesh;
     QAction* Quit;
     QList<QAction*> Examples; // Ejemplos: the gallery's titles, in its order, in a submenu per category
+    QMenu* ExamplesMenu;  // the gallery's submenus, then the user's own examples, which the window adds
     QAction* FitSurface;  // Ver: the view's items each have a key that no box of the form types
     QAction* Fit;         // the box
     QAction* FitAfterBuild; // checkable, off at start

@@ -4,6 +4,9 @@
 # screenshots, which goes when the script ends.
 
 title='Superficies implícitas'
+# The main window's title as the program may show it: the program's name alone, or after a file's
+# name, with a leading "*" while there are unsaved changes; the error boxes carry the name alone.
+title_pattern="^\\*?(.+ — )?$title\$"
 
 # The program's process once start_program has started it; it is stopped when the script ends.
 app=
@@ -14,13 +17,13 @@ finish() {
 trap finish EXIT
 
 # How many windows of the program are shown (a message box is one more).
-windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
+windows() { xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | wc -l; }
 
 # Waits up to ten seconds for the program's window; sets `window`, or returns 1.
 wait_for_window() {
     window=
     for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+        window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -1 || true)
         [ -n "$window" ] && return 0
         sleep 0.1
     done

@@ -20,6 +20,9 @@ packages=(
   libmeshoptimizer-dev lib3mf-dev
   # independent mesh readers for the export tests, and a slicer that reads the printable exports
   assimp-utils admesh prusa-slicer
+  # the file type's registration at install, and its test: the type database, the desktop entries'
+  # cache and checks of both
+  shared-mime-info desktop-file-utils libxml2-utils
   # the locale sources from which the decimal-separator tests make their locales with localedef
   locales
 )
