@@ -377,7 +377,7 @@ TEST_F(WindowDocumentTest, TheTenLastFilesAreRememberedNewestFirstAndOpenFromThe
 {
     std::vector<QString> files;
     for (int i = 0; i < 12; ++i) {
-        files.push_back(Q(folder / ("s" + std::to_string(i) + ".superficie")));
+        files.push_back(QStringLiteral("%1/s%2.superficie").arg(Q(folder.Path())).arg(i));
         form->edFunc->setText(QStringLiteral("x^2+y^2+z^2-0.%1").arg(i + 1));
         window->SaveTo(files.back());
     }
