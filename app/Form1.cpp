@@ -494,11 +494,11 @@ void TForm1::ResetView()
     DrawScene();
 }
 
-void TForm1::SetView(double angleX, double angleY, double distance, float zNear, float zFar)
+void TForm1::SetView(double angleX, double angleY, double distance, float zNear, float zFar, double angleZ)
 {
     AngleX = angleX;
     AngleY = angleY;
-    AngleZ = 0;
+    AngleZ = angleZ;
     Distance = distance;
     ZNear = zNear;
     ZFar = zFar;

@@ -168,9 +168,9 @@ public:
     // copied to the panel resolved. Off, they are drawn into the panel's own. Draws one frame.
     void SetSmooth(bool on);
     bool Smooth() const { return SmoothOn; }
-    // A view given whole (a document's): the angles, the eye distance and the planes, with the
-    // projection set again for them. Draws nothing: the next frame shows it.
-    void SetView(double angleX, double angleY, double distance, float zNear, float zFar);
+    // A view given whole (a document's): the angles (about z too, 0 unless given), the eye distance
+    // and the planes, with the projection set again for them. Draws nothing: the next frame shows it.
+    void SetView(double angleX, double angleY, double distance, float zNear, float zFar, double angleZ = 0);
     // The panel over the whole form, following its size (and the other controls hidden), or back in
     // its place. Draws one frame.
     void SetPanelFillsForm(bool fills);

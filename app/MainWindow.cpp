@@ -542,7 +542,8 @@ void TMainWindow::WireDocument()
 
 void TMainWindow::ShowDocument(const QString& path, const TSurfaceDocument& document)
 {
-    ApplyWindowState(*form_, *params_, WindowStateOf(document));
+    const TWindowState state = WindowStateOf(document);
+    ApplyWindowState(*form_, *params_, state);
     document_.Shown(path, document, GatherWindowState(*form_, *params_));
     if (!path.isEmpty())
         RememberRecentFile(path);
@@ -550,6 +551,13 @@ void TMainWindow::ShowDocument(const QString& path, const TSurfaceDocument& docu
     // Last: a formula kept as typed that does not compile shows its error box, and the document is
     // open all the same, to be mended.
     form_->btActivaClick();
+    // A file without a view of its own is shown fitted to its surface: that view is the document's,
+    // not a change to it.
+    if (state.FitSurface && !form_->Building() && form_->TriangleCount > 0 && !form_->SurfaceIncomplete) {
+        form_->FitSurface();
+        document_.Shown(path, document, GatherWindowState(*form_, *params_));
+        UpdateTitle();
+    }
 }
 
 void TMainWindow::OpenFile(const QString& path)

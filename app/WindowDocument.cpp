@@ -26,6 +26,7 @@ TWindowState GatherWindowState(const TForm1& form, const TParamsPanel& params)
     state.Distance = form.Distance;
     state.ZNear = form.ZNear;
     state.ZFar = form.ZFar;
+    state.AngleZ = form.AngleZ;
     return state;
 }
 
@@ -41,7 +42,7 @@ void ApplyWindowState(TForm1& form, TParamsPanel& params, const TWindowState& st
     form.chPolygonMode->setChecked(state.Filled);
     form.chCubo->setChecked(state.Cubo);
     form.chEdges->setChecked(state.Ejes);
-    form.SetView(state.AngleX, state.AngleY, state.Distance, state.ZNear, state.ZFar);
+    form.SetView(state.AngleX, state.AngleY, state.Distance, state.ZNear, state.ZFar, state.AngleZ);
 }
 
 bool SameWindowState(const TWindowState& a, const TWindowState& b)
@@ -56,7 +57,7 @@ bool SameWindowState(const TWindowState& a, const TWindowState& b)
     }
     return a.LightOn == b.LightOn && a.Filled == b.Filled && a.Cubo == b.Cubo && a.Ejes == b.Ejes
         && a.AngleX == b.AngleX && a.AngleY == b.AngleY && a.Distance == b.Distance && a.ZNear == b.ZNear
-        && a.ZFar == b.ZFar;
+        && a.ZFar == b.ZFar && a.AngleZ == b.AngleZ;
 }
 
 void TWindowDocument::Shown(const QString& path, const TSurfaceDocument& base, const TWindowState& shown)

@@ -254,6 +254,37 @@ TEST_F(WindowDocumentTest, ASavedSurfaceOpensAsItWasSavedAndIsBuilt)
     EXPECT_EQ(Title(), QStringLiteral("lección.superficie — Superficies implícitas"));
 }
 
+// A file without a view of its own shows its surface fitted, whatever the view before; that view is
+// the document's, not a change. A view turned about z opens turned and is saved turned.
+TEST_F(WindowDocumentTest, AFileWithoutAViewIsShownFittedAndATurnAboutZIsKept)
+{
+    const std::filesystem::path file = folder / "grande.superficie";
+    std::ofstream(file) << R"({"format": "superficies", "version": 1, "formula": "x^2+y^2+z^2-9",
+        "bounds": {"x": ["-4", "4"], "y": ["-4", "4"], "z": ["-4", "4"]}, "densities": ["30", "30", "30"]})";
+    window->OpenFile(Q(file));
+    ASSERT_TRUE(ShownErrors().isEmpty()) << ShownErrors().join('\n').toStdString();
+    ASSERT_GT(form->TriangleCount, 1000);
+    // At the start-up view the sphere of radius 3 would reach through the near plane at 4 - 3.
+    EXPECT_GE(form->Distance - form->ZNear, 3.0) << form->Distance << " " << form->ZNear;
+    EXPECT_EQ(form->AngleX, Startup::AngleX);
+    EXPECT_EQ(form->AngleY, Startup::AngleY);
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(Title(), QStringLiteral("grande.superficie — Superficies implícitas"));
+
+    const std::filesystem::path turned = folder / "girada.superficie";
+    std::ofstream(turned) << R"({"format": "superficies", "version": 1, "formula": "x^2+y^2-z^2-0.25",
+        "view": {"angleX": -70, "angleY": 0, "distance": 5, "near": 3, "far": 50, "angleZ": 30}})";
+    window->OpenFile(Q(turned));
+    ASSERT_TRUE(ShownErrors().isEmpty()) << ShownErrors().join('\n').toStdString();
+    EXPECT_EQ(form->AngleZ, 30.0);
+    EXPECT_EQ(form->AngleX, -70.0);
+    EXPECT_EQ(form->Distance, 5.0);
+    EXPECT_FALSE(window->Modified());
+    const std::filesystem::path copy = folder / "copia.superficie";
+    window->SaveTo(Q(copy));
+    EXPECT_NE(ReadAll(copy).find(R"("far": 50, "angleZ": 30})"), std::string::npos) << ReadAll(copy);
+}
+
 TEST_F(WindowDocumentTest, AFileThatDoesNotReadNamesFileLineAndWhatWasExpectedAndChangesNothing)
 {
     struct TCase {

@@ -196,6 +196,7 @@ int PngCommand(TArguments& arguments, std::ostream& out)
     TPictureView view { width, height, v.AngleX, v.AngleY, v.Distance, switches.Light,
         static_cast<GLenum>(switches.Filled ? GL_FILL : GL_LINE), switches.Box, switches.Axes,
         static_cast<float>(v.Near), static_cast<float>(v.Far) };
+    view.AngleZ = v.AngleZ;
     view.Antialias = antialias;
 
     if (!sweep) {

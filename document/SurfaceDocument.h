@@ -72,6 +72,7 @@ struct TDocumentSwitches {
 struct TDocumentView {
     double AngleX, AngleY, Distance; // degrees, degrees, eye distance
     double Near, Far;                // the clipping planes (the window keeps them as floats)
+    double AngleZ = 0;               // degrees about z, turned before the other two; written when not 0
     bool operator==(const TDocumentView&) const = default;
 };
 
@@ -91,6 +92,9 @@ public:
     std::array<TParameterTexts, 6> Parameters; // a to f
     TDocumentSwitches Switches;
     TDocumentView View;
+    // False for a file read without a view: the window shows its surface fitted, not at the start-up
+    // view that View then holds.
+    bool HasView = true;
     // The texts kept as typed, by their names in the file ("formula", "bounds.x[0]"), and the
     // decimal separator of the desktop that typed them.
     std::set<std::string> AsTyped;

@@ -491,6 +491,13 @@ void ReadFields(const TFieldReader& reader, const TJson& root, TSurfaceDocument&
                     reader.Expected("view." + std::string(ViewNames[i]), "un número");
                 document.View.*ViewFields[i] = value->get<double>();
             }
+        if (const TJson* value = TFieldReader::Find(*view, "angleZ")) {
+            if (!value->is_number() || !std::isfinite(value->get<double>()))
+                reader.Expected("view.angleZ", "un número");
+            document.View.AngleZ = value->get<double>();
+        }
+    } else {
+        document.HasView = false;
     }
     if (const TJson* asTyped = TFieldReader::Find(root, "asTyped"))
         ReadAsTyped(reader, *asTyped, document);
@@ -643,6 +650,11 @@ std::string WriteSurfaceFile(const TSurfaceDocument& document)
     TJson& view = Member(root, "view");
     for (std::size_t i = 0; i < std::size(ViewNames); ++i)
         view[std::string(ViewNames[i])] = Number(document.View.*ViewFields[i]);
+    // A turn about z comes from turning with z up or a standard view; most views have none.
+    if (document.View.AngleZ != 0)
+        view["angleZ"] = Number(document.View.AngleZ);
+    else
+        view.erase("angleZ");
 
     if (document.AsTyped.empty()) {
         root.erase("asTyped");

@@ -74,6 +74,8 @@ TEST(SurfaceFile, DamagedOrForeignFilesAreRefusedWithThePlaceAndWhatWasExpected)
             "'leccion.superficie', línea 5: se esperaba una lista de tres textos en \"densities\"" },
         { "a view with a text", Minimal("  \"formula\": \"x\",\n  \"view\": {\n    \"angleX\": \"20\"\n  }\n}\n"),
             "'leccion.superficie', línea 6: se esperaba un número en \"view.angleX\"" },
+        { "a turn about z that is null", Minimal("  \"formula\": \"x\",\n  \"view\": {\n    \"angleZ\": null\n  }\n}\n"),
+            "'leccion.superficie', línea 6: se esperaba un número en \"view.angleZ\"" },
         { "a switch that is a number", Minimal("  \"formula\": \"x\",\n  \"switches\": {\"light\": 1}\n}\n"),
             "'leccion.superficie', línea 5: se esperaba true o false en \"switches.light\"" },
         { "a parameter g", Minimal("  \"formula\": \"x\",\n  \"parameters\": {\n    \"g\": {\"value\": \"1\"}\n  }\n}\n"),
@@ -126,7 +128,29 @@ TEST(SurfaceFile, AFormulaAloneTakesTheStartUpValuesForTheRest)
     EXPECT_EQ(read.View.Distance, 4.0);
     EXPECT_EQ(read.View.Near, 3.0);
     EXPECT_EQ(read.View.Far, 50.0);
+    EXPECT_EQ(read.View.AngleZ, 0.0);
+    EXPECT_FALSE(read.HasView) << "the window fits such a surface";
     EXPECT_TRUE(read.Title.empty());
+}
+
+// A view turned about z (turning with z up, a standard view) keeps that turn; a view without one
+// writes none, so files of views without it read as they are written.
+TEST(SurfaceFile, ATurnAboutZIsWrittenOnlyWhenThereIsOne)
+{
+    TSurfaceDocument document;
+    document.View = { -60, 0, 5, 3, 50, 135 };
+    const std::string turned = WriteSurfaceFile(document);
+    EXPECT_NE(turned.find(R"("view": {"angleX": -60, "angleY": 0, "distance": 5, "near": 3, "far": 50, "angleZ": 135})"),
+        std::string::npos) << turned;
+    TSurfaceDocument read = ReadSurfaceFile(turned, Name);
+    EXPECT_TRUE(read.HasView);
+    EXPECT_EQ(read.View, document.View);
+
+    read.View.AngleZ = 0;
+    const std::string plain = WriteSurfaceFile(read);
+    EXPECT_NE(plain.find(R"("view": {"angleX": -60, "angleY": 0, "distance": 5, "near": 3, "far": 50})"), std::string::npos)
+        << plain;
+    EXPECT_EQ(ReadSurfaceFile(plain, Name).View.AngleZ, 0.0);
 }
 
 TEST(SurfaceFile, AParameterWithoutARangeGetsTheStartUpOneWidenedToItsValue)

@@ -114,6 +114,8 @@ TWindowState WindowStateOf(const TSurfaceDocument& document)
     state.Distance = v.Distance;
     state.ZNear = static_cast<float>(v.Near);
     state.ZFar = static_cast<float>(v.Far);
+    state.AngleZ = v.AngleZ;
+    state.FitSurface = !document.HasView;
     return state;
 }
 
@@ -146,6 +148,7 @@ TSurfaceDocument DocumentOf(const TWindowState& state, TSurfaceDocument base)
         base.Parameters[i] = { NumberText(p.Value), NumberText(p.From), NumberText(p.To) };
     }
     base.Switches = { state.LightOn, state.Filled, state.Cubo, state.Ejes };
-    base.View = { state.AngleX, state.AngleY, state.Distance, state.ZNear, state.ZFar };
+    base.View = { state.AngleX, state.AngleY, state.Distance, state.ZNear, state.ZFar, state.AngleZ };
+    base.HasView = true;
     return base;
 }

@@ -20,6 +20,9 @@ struct TWindowState {
     bool LightOn, Filled, Cubo, Ejes;
     double AngleX, AngleY, Distance;
     float ZNear, ZFar;
+    double AngleZ = 0;
+    // The document has no view of its own: the surface is to be shown fitted once built.
+    bool FitSurface = false;
 };
 
 // What the window shows for `document` on a desktop with the separator in force: texts in C
