@@ -151,3 +151,48 @@ inline long double ValueOf(long double a, long double b)
         return a;
     }
 }
+
+// ValueOf for a code known only at run time, each case inlined: an evaluator that steps through
+// operations pays a jump, not a call, per operation. The leaves and opUnused give a.
+inline long double ValueOfCode(std::uint16_t code, long double a, long double b)
+{
+    switch (code) {
+    case opNeg: return ValueOf<opNeg>(a, b);
+    case opAdd: return ValueOf<opAdd>(a, b);
+    case opSub: return ValueOf<opSub>(a, b);
+    case opMul: return ValueOf<opMul>(a, b);
+    case opDiv: return ValueOf<opDiv>(a, b);
+    case opIntPower: return ValueOf<opIntPower>(a, b);
+    case opPower: return ValueOf<opPower>(a, b);
+    case opCos: return ValueOf<opCos>(a, b);
+    case opSin: return ValueOf<opSin>(a, b);
+    case opExp: return ValueOf<opExp>(a, b);
+    case opLn: return ValueOf<opLn>(a, b);
+    case opSqrt: return ValueOf<opSqrt>(a, b);
+    case opArctan: return ValueOf<opArctan>(a, b);
+    case opSquare: return ValueOf<opSquare>(a, b);
+    case opCube: return ValueOf<opCube>(a, b);
+    case opFourth: return ValueOf<opFourth>(a, b);
+    case opAbs: return ValueOf<opAbs>(a, b);
+    case opMax: return ValueOf<opMax>(a, b);
+    case opMin: return ValueOf<opMin>(a, b);
+    case opHeav: return ValueOf<opHeav>(a, b);
+    case opPh: return ValueOf<opPh>(a, b);
+    case opRn: return ValueOf<opRn>(a, b);
+    case opArg: return ValueOf<opArg>(a, b);
+    case opSinh: return ValueOf<opSinh>(a, b);
+    case opCosh: return ValueOf<opCosh>(a, b);
+    case opR: return ValueOf<opR>(a, b);
+    case opRm: return ValueOf<opRm>(a, b);
+    case opFr: return ValueOf<opFr>(a, b);
+    case opLt: return ValueOf<opLt>(a, b);
+    case opEq: return ValueOf<opEq>(a, b);
+    case opLe: return ValueOf<opLe>(a, b);
+    case opNe: return ValueOf<opNe>(a, b);
+    case opTan: return ValueOf<opTan>(a, b);
+    case opTanh: return ValueOf<opTanh>(a, b);
+    case opArcsin: return ValueOf<opArcsin>(a, b);
+    case opArccos: return ValueOf<opArccos>(a, b);
+    default: return a;
+    }
+}

@@ -1,6 +1,6 @@
 #include "surface/LayerSampler.h"
 
-#include "formula/Express.h"
+#include "formula/Program.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,8 +33,8 @@ TLatticeAxis LatticeAxis(TAxis cells, bool meetsPredecessorWithHigh)
     return axis;
 }
 
-// How many evaluations go between two looks at the stop flag.
-constexpr std::size_t StopCheckInterval = 1024;
+// How many points of a row go between two looks at the stop flag.
+constexpr std::int32_t StopCheckInterval = 4096;
 
 } // namespace
 
@@ -63,9 +63,11 @@ TLayerFaces LayerFaces(double originX, std::int32_t i, double stepX)
     return faces;
 }
 
-TLayerSampler::TLayerSampler(const TLayerLattice& lattice, TExpress& express)
-    : lattice_(lattice), express_(express), low_(lattice.PlaneSize()), high_(lattice.PlaneSize())
+TLayerSampler::TLayerSampler(const TLayerLattice& lattice, TProgramState& state)
+    : lattice_(lattice), state_(state), low_(lattice.PlaneSize()), high_(lattice.PlaneSize())
 {
+    state_.Tabulate(1, lattice.Y.Points);
+    state_.Tabulate(2, lattice.Z.Points);
 }
 
 bool TLayerSampler::Sample(double originX, std::int32_t i, double stepX, const std::atomic<bool>& stop)
@@ -79,28 +81,27 @@ bool TLayerSampler::Sample(double originX, std::int32_t i, double stepX, const s
     sampled_ = -1;
     if (fromBelow || fromAbove)
         std::swap(low_, high_);
-    if (!fromBelow && !SamplePlane(faces.Low, low_, stop))
+    const double x[2] = { faces.Low, faces.High };
+    state_.Tabulate(0, x);
+    if (!fromBelow && !SamplePlane(0, low_, stop))
         return false;
-    if (!fromAbove && !SamplePlane(faces.High, high_, stop))
+    if (!fromAbove && !SamplePlane(1, high_, stop))
         return false;
     sampled_ = i;
     return true;
 }
 
-bool TLayerSampler::SamplePlane(double x, std::vector<double>& plane, const std::atomic<bool>& stop)
+bool TLayerSampler::SamplePlane(std::int32_t face, std::vector<double>& plane, const std::atomic<bool>& stop)
 {
-    const std::vector<double>& ys = lattice_.Y.Points;
-    const std::vector<double>& zs = lattice_.Z.Points;
-    double* value = plane.data();
-    std::size_t sinceCheck = 0;
-    for (const double y : ys)
-        for (const double z : zs) {
-            *value++ = static_cast<double>(express_.Eval(x, y, z));
-            if (++sinceCheck == StopCheckInterval) {
-                sinceCheck = 0;
-                if (stop.load(std::memory_order_relaxed))
-                    return false;
-            }
+    const auto yPoints = static_cast<std::int32_t>(lattice_.Y.Points.size());
+    const auto zPoints = static_cast<std::int32_t>(lattice_.Z.Points.size());
+    double* row = plane.data();
+    for (std::int32_t y = 0; y < yPoints; ++y, row += zPoints)
+        for (std::int32_t z = 0; z < zPoints; z += StopCheckInterval) {
+            const std::int32_t end = zPoints - z > StopCheckInterval ? z + StopCheckInterval : zPoints;
+            state_.EvaluateRow(face, y, z, end, row + z);
+            if (stop.load(std::memory_order_relaxed))
+                return false;
         }
     return true;
 }

@@ -1,5 +1,7 @@
 // F at the corners of one layer of cells at a time (all the cells of one index i along x), for the
-// build that never holds the whole grid.
+// build that never holds the whole grid. F comes from the thread's state of the build's shared
+// program, a row of z points at a time, with the lattice's points as the tables of its axes: the y
+// and z points, and the two faces of the layer as the x points 0 (low) and 1 (high).
 //
 // The corners of a layer lie on its two faces (constant x), at the y and z coordinates of a lattice
 // that every layer shares. Where two neighbouring cells compute a common corner coordinate with the
@@ -17,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-class TExpress;
+class TProgramState;
 
 // One axis of the lattice, y or z: coordinates by cell, and where each stands among the points.
 struct TLatticeAxis {
@@ -51,25 +53,27 @@ struct TLayerFaces {
 };
 TLayerFaces LayerFaces(double originX, std::int32_t i, double stepX);
 
-// The values of F on the two faces of a layer; one per thread, with that thread's compiled formula.
+// The values of F on the two faces of a layer; one per thread, with that thread's program state.
 class TLayerSampler {
 public:
-    TLayerSampler(const TLayerLattice& lattice, TExpress& express);
+    // Makes the state's tables of the lattice's y and z points.
+    TLayerSampler(const TLayerLattice& lattice, TProgramState& state);
 
     // Samples layer i: afterwards Low() and High() hold the planes of its lower and upper face, F
-    // rounded to double at every y point and z point of the lattice, z fastest. A face shared with the layer sampled
-    // last, the one below or the one above, is taken over. Returns false, leaving the planes
-    // unfinished, as soon as `stop` is seen set.
+    // rounded to double at every y point and z point of the lattice, z fastest, and the state's x
+    // table holds the two faces. A face shared with the layer sampled last, the one below or the one
+    // above, is taken over. Returns false, leaving the planes unfinished, as soon as `stop` is seen
+    // set.
     bool Sample(double originX, std::int32_t i, double stepX, const std::atomic<bool>& stop);
 
     const double* Low() const { return low_.data(); }
     const double* High() const { return high_.data(); }
 
 private:
-    bool SamplePlane(double x, std::vector<double>& plane, const std::atomic<bool>& stop);
+    bool SamplePlane(std::int32_t face, std::vector<double>& plane, const std::atomic<bool>& stop);
 
     const TLayerLattice& lattice_;
-    TExpress& express_;
+    TProgramState& state_;
     std::vector<double> low_, high_;
     // The layer whose faces `low_` and `high_` hold; -1 for none.
     std::int32_t sampled_ = -1;

@@ -1,8 +1,10 @@
 #include "surface/LayerSweep.h"
 
+#include "formula/Program.h"
 #include "surface/LayerSampler.h"
 #include "surface/NormalCache.h"
 #include "surface/PolygonizeReusing.h"
+#include "surface/SurfaceModel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +37,50 @@ constexpr TCornerPlaces CornerPlaces = MakeCornerPlaces();
 // How many cells of a row go between two looks at the stop flag.
 constexpr std::int32_t StopCheckCells = 4096;
 
+// The normals of a layer's cells, each made once per vertex bit pattern through a TNormalCache, from
+// the sweep's program state. A coordinate of a vertex that is the coordinate of the crossed edge's
+// ends (the edge runs along the other axes) is a point of the state's tables: the operations of that
+// coordinate alone are then taken from them.
+class TLatticeNormals final : public TCellNormals {
+public:
+    TLatticeNormals(TProgramState& state, TNormalCache& cache) : state_(state), cache_(cache) {}
+
+    // The cell whose edges the next calls name: its corners' coordinates, and their table points,
+    // low and high, along each axis.
+    void SetCell(const TGridCell& cell, const std::int32_t (&points)[3][2])
+    {
+        cell_ = &cell;
+        for (int c = 0; c < 3; ++c)
+            for (int side = 0; side < 2; ++side)
+                points_[c][side] = points[c][side];
+    }
+
+    void NormalAt(int from, int to, const TPoint3& vertex, double (&normal)[3]) override
+    {
+        bool added = false;
+        TNormalCache::TNormal& cached = cache_.FindOrAdd(vertex, added);
+        if (added) {
+            TCoordinate point[3];
+            for (int c = 0; c < 3; ++c) {
+                const int side = static_cast<int>(CubeCorners[from][c] != 0.0);
+                const bool alongEdge = CubeCorners[from][c] == CubeCorners[to][c];
+                point[c] = { vertex[c],
+                    alongEdge && SameBits(vertex[c], cell_->Corner[from][c]) ? points_[c][side] : -1 };
+            }
+            state_.Gradient(point, cached);
+            NormalizeVector(cached[0], cached[1], cached[2]);
+        }
+        for (int d = 0; d < 3; ++d)
+            normal[d] = cached[d];
+    }
+
+private:
+    TProgramState& state_;
+    TNormalCache& cache_;
+    const TGridCell* cell_ = nullptr;
+    std::int32_t points_[3][2] = {};
+};
+
 } // namespace
 
 TLayerQueue::TLayerQueue(std::int32_t first, std::int32_t end)
@@ -51,8 +97,8 @@ bool TLayerQueue::Take(TDirection direction, std::int32_t& layer)
     return true;
 }
 
-void TLayerSweep::Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TSweepControl& control,
-    const std::function<void()>& tell)
+void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& program, double isoValue,
+    TSweepControl& control, const std::function<void()>& tell)
 {
     const TLayerLattice& lattice = *geometry.Lattice;
     const TLatticeAxis& ys = lattice.Y;
@@ -60,8 +106,10 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, TExpress& express, doubl
     const std::int32_t sizeY = static_cast<std::int32_t>(ys.LowIndex.size());
     const std::int32_t sizeZ = static_cast<std::int32_t>(zs.LowIndex.size());
     const std::size_t zPoints = zs.Points.size();
-    TLayerSampler sampler(lattice, express);
-    TNormalCache normals;
+    TProgramState state(program);
+    TLayerSampler sampler(lattice, state);
+    TNormalCache cache;
+    TLatticeNormals normals(state, cache);
 
     const bool downward = Direction == TDirection::Downward;
     std::int32_t i = 0;
@@ -76,7 +124,7 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, TExpress& express, doubl
 
         // A vertex lies on the edges of this layer's cells or of the cells of the layer taken before,
         // the one below or the one above.
-        normals.NextLayer();
+        cache.NextLayer();
         const TLayerFaces faces = LayerFaces(geometry.OriginX, i, geometry.StepX);
         const double x[2] = { faces.Low, faces.High };
         const double* planes[2] = { sampler.Low(), sampler.High() };
@@ -108,7 +156,10 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, TExpress& express, doubl
                     cell.Corner[c][1] = y[CornerPlaces.Y[c]];
                     cell.Corner[c][2] = z[CornerPlaces.Z[c]];
                 }
-                PolygonizeCellReusing(cell, isoValue, express, normals, Piece);
+                // The faces are the x table's points 0 and 1.
+                const std::int32_t points[3][2] = { { 0, 1 }, { ys.LowIndex[j], ys.HighIndex[j] }, { atZ[0], atZ[1] } };
+                normals.SetCell(cell, points);
+                PolygonizeCellReusing(cell, isoValue, normals, Piece);
             }
             control.RowsDone.fetch_add(1, std::memory_order_relaxed);
             if (tell)

@@ -6,6 +6,7 @@
 #include "surface/SurfaceTesting.h"
 
 #include "formula/Express.h"
+#include "formula/Program.h"
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
 #include "surface/LayerJoin.h"
@@ -143,7 +144,8 @@ TEST(SurfacePaths, LayersTakenFromTheTopJoinIntoTheListBuiltUpward)
         sweep.Queue = &queue;
         sweep.Direction = TDirection::Downward;
         TSweepControl control;
-        sweep.Build({ upward.OriginX, upward.StepX, &lattice }, express, 0.0, control, {});
+        const TFormulaProgram program(*express.Compiled());
+        sweep.Build({ upward.OriginX, upward.StepX, &lattice }, program, 0.0, control, {});
         ASSERT_TRUE(sweep.Finished);
         ASSERT_EQ(sweep.RunStarts.size(), static_cast<std::size_t>(lengths.X));
 
