@@ -154,7 +154,7 @@ inline long double ValueOf(long double a, long double b)
 
 // ValueOf for a code known only at run time, each case inlined: an evaluator that steps through
 // operations pays a jump, not a call, per operation. The leaves and opUnused give a.
-inline long double ValueOfCode(std::uint16_t code, long double a, long double b)
+[[gnu::always_inline]] inline long double ValueOfCode(std::uint16_t code, long double a, long double b)
 {
     switch (code) {
     case opNeg: return ValueOf<opNeg>(a, b);

@@ -79,6 +79,7 @@ bool TLayerSampler::Sample(double originX, std::int32_t i, double stepX, const s
     const bool fromAbove
         = sampled_ >= 0 && sampled_ == i + 1 && LayerFaces(originX, i + 1, stepX).SharesFaceWithPrevious;
     sampled_ = -1;
+    takenOver_ = fromBelow ? TTakenOver::LowFromBelow : fromAbove ? TTakenOver::HighFromAbove : TTakenOver::None;
     if (fromBelow || fromAbove)
         std::swap(low_, high_);
     const double x[2] = { faces.Low, faces.High };

@@ -69,6 +69,10 @@ public:
     const double* Low() const { return low_.data(); }
     const double* High() const { return high_.data(); }
 
+    // Which face of the layer sampled last was taken over from the layer sampled before it.
+    enum class TTakenOver { None, LowFromBelow, HighFromAbove };
+    TTakenOver TakenOver() const { return takenOver_; }
+
 private:
     bool SamplePlane(std::int32_t face, std::vector<double>& plane, const std::atomic<bool>& stop);
 
@@ -77,4 +81,5 @@ private:
     std::vector<double> low_, high_;
     // The layer whose faces `low_` and `high_` hold; -1 for none.
     std::int32_t sampled_ = -1;
+    TTakenOver takenOver_ = TTakenOver::None;
 };

@@ -2,7 +2,7 @@
 
 #include "formula/Program.h"
 #include "surface/LayerSampler.h"
-#include "surface/NormalCache.h"
+#include "surface/EdgeNormals.h"
 #include "surface/PolygonizeReusing.h"
 #include "surface/SurfaceModel.h"
 
@@ -37,13 +37,32 @@ constexpr TCornerPlaces CornerPlaces = MakeCornerPlaces();
 // How many cells of a row go between two looks at the stop flag.
 constexpr std::int32_t StopCheckCells = 4096;
 
-// The normals of a layer's cells, each made once per vertex bit pattern through a TNormalCache, from
-// the sweep's program state. A coordinate of a vertex that is the coordinate of the crossed edge's
-// ends (the edge runs along the other axes) is a point of the state's tables: the operations of that
-// coordinate alone are then taken from them.
+// The edges between the corners of a cell as TEdgeNormals keys them.
+struct TCellEdges {
+    TCellEdge Of[8][8];
+};
+
+TCellEdges MakeCellEdges()
+{
+    TCellEdges edges {};
+    for (int from = 0; from < 8; ++from)
+        for (int to = 0; to < 8; ++to)
+            edges.Of[from][to] = SharedEdge(from, to);
+    return edges;
+}
+
+const TCellEdges CellEdges = MakeCellEdges();
+
+// The normals of a layer's cells from the sweep's program state, each made once per edge and vertex
+// through TEdgeNormals; the main diagonal, which one cell alone takes, gets its normal at once. A coordinate of a vertex that is
+// the coordinate of both ends of its edge (the edge runs along the other axes) is a point of the
+// state's tables: the operations of that coordinate alone are taken from them.
 class TLatticeNormals final : public TCellNormals {
 public:
-    TLatticeNormals(TProgramState& state, TNormalCache& cache) : state_(state), cache_(cache) {}
+    TLatticeNormals(TProgramState& state, TEdgeNormals& kept, std::size_t zPoints)
+        : state_(state), kept_(kept), zPoints_(zPoints)
+    {
+    }
 
     // The cell whose edges the next calls name: its corners' coordinates, and their table points,
     // low and high, along each axis.
@@ -57,26 +76,42 @@ public:
 
     void NormalAt(int from, int to, const TPoint3& vertex, double (&normal)[3]) override
     {
-        bool added = false;
-        TNormalCache::TNormal& cached = cache_.FindOrAdd(vertex, added);
-        if (added) {
-            TCoordinate point[3];
-            for (int c = 0; c < 3; ++c) {
-                const int side = static_cast<int>(CubeCorners[from][c] != 0.0);
-                const bool alongEdge = CubeCorners[from][c] == CubeCorners[to][c];
-                point[c] = { vertex[c],
-                    alongEdge && SameBits(vertex[c], cell_->Corner[from][c]) ? points_[c][side] : -1 };
-            }
-            state_.Gradient(point, cached);
-            NormalizeVector(cached[0], cached[1], cached[2]);
+        const TCellEdge edge = CellEdges.Of[from][to];
+        if (edge.Direction < 0) {
+            Make(from, to, vertex, normal);
+            return;
         }
+        int side[3];
+        for (int c = 0; c < 3; ++c)
+            side[c] = static_cast<int>(CubeCorners[edge.Start][c] != 0.0);
+        bool added = false;
+        TEdgeNormals::TNormal& kept = kept_.FindOrAdd(side[0],
+            TEdgeNormals::Key(edge.Direction, static_cast<std::size_t>(points_[1][side[1]]),
+                static_cast<std::size_t>(points_[2][side[2]]), zPoints_),
+            vertex, added);
+        if (added)
+            Make(from, to, vertex, kept);
         for (int d = 0; d < 3; ++d)
-            normal[d] = cached[d];
+            normal[d] = kept[d];
     }
 
 private:
+    // What DerivX, DerivY, DerivZ and NormalizeVector give at the vertex.
+    void Make(int from, int to, const TPoint3& vertex, double (&normal)[3])
+    {
+        TCoordinate point[3];
+        for (int c = 0; c < 3; ++c) {
+            const int side = static_cast<int>(CubeCorners[from][c] != 0.0);
+            const bool alongEdge = CubeCorners[from][c] == CubeCorners[to][c];
+            point[c] = { vertex[c], alongEdge && SameBits(vertex[c], cell_->Corner[from][c]) ? points_[c][side] : -1 };
+        }
+        state_.Gradient(point, normal);
+        NormalizeVector(normal[0], normal[1], normal[2]);
+    }
+
     TProgramState& state_;
-    TNormalCache& cache_;
+    TEdgeNormals& kept_;
+    std::size_t zPoints_;
     const TGridCell* cell_ = nullptr;
     std::int32_t points_[3][2] = {};
 };
@@ -108,8 +143,8 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& p
     const std::size_t zPoints = zs.Points.size();
     TProgramState state(program);
     TLayerSampler sampler(lattice, state);
-    TNormalCache cache;
-    TLatticeNormals normals(state, cache);
+    TEdgeNormals kept;
+    TLatticeNormals normals(state, kept, zPoints);
 
     const bool downward = Direction == TDirection::Downward;
     std::int32_t i = 0;
@@ -122,9 +157,13 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& p
         const Clock::time_point sampled = Clock::now();
         SampleSeconds += Seconds(start, sampled);
 
-        // A vertex lies on the edges of this layer's cells or of the cells of the layer taken before,
-        // the one below or the one above.
-        cache.NextLayer();
+        // The normals of a face taken over from the layer before, the one below or the one above,
+        // go on with it.
+        switch (sampler.TakenOver()) {
+        case TLayerSampler::TTakenOver::None: kept.NextLayer(TEdgeNormals::TCarry::None); break;
+        case TLayerSampler::TTakenOver::LowFromBelow: kept.NextLayer(TEdgeNormals::TCarry::HighBecomesLow); break;
+        case TLayerSampler::TTakenOver::HighFromAbove: kept.NextLayer(TEdgeNormals::TCarry::LowBecomesHigh); break;
+        }
         const TLayerFaces faces = LayerFaces(geometry.OriginX, i, geometry.StepX);
         const double x[2] = { faces.Low, faces.High };
         const double* planes[2] = { sampler.Low(), sampler.High() };
