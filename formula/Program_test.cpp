@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,19 +73,28 @@ std::vector<double> Coordinates(std::mt19937_64& random, std::size_t count)
     return values;
 }
 
+// A formula compiled for TExpress, its program and one state of it, and F from a fresh operation
+// list at any point.
 struct TCompiled {
-    explicit TCompiled(const char* text)
+    explicit TCompiled(const char* text) : express(Compile(text)), program(*express->Compiled()), state(program) {}
+
+    static std::unique_ptr<TExpress> Compile(const char* text)
     {
-        express.SetExpression(text);
+        auto compiled = std::make_unique<TExpress>();
+        compiled->SetExpression(text);
+        return compiled;
     }
-    TExpress express;
-    TFormulaProgram Program() const { return TFormulaProgram(*express.Compiled()); }
-    long double Plain(long double x, long double y, long double z)
+
+    long double Plain(long double x, long double y, long double z) const
     {
         bool error = false;
-        TCompiledFormula fresh(express.Expression(), "xyz", "abcdef", error);
+        TCompiledFormula fresh(express->Expression(), "xyz", "abcdef", error);
         return fresh.Evaluate(x, y, z);
     }
+
+    std::unique_ptr<TExpress> express;
+    TFormulaProgram program;
+    TProgramState state;
 };
 
 TEST(FormulaProgram, EveryEvaluationGivesTheBitsOfTheOperationList)
@@ -93,8 +103,7 @@ TEST(FormulaProgram, EveryEvaluationGivesTheBitsOfTheOperationList)
     for (const char* text : Formulas) {
         SCOPED_TRACE(text);
         TCompiled formula(text);
-        const TFormulaProgram program = formula.Program();
-        TProgramState state(program);
+        TProgramState& state = formula.state;
         const std::vector<double> xs = Coordinates(random, 20), ys = Coordinates(random, 20), zs = Coordinates(random, 20);
         for (std::size_t n = 0; n < xs.size(); ++n) {
             // Each point changes one, two or three coordinates of the one before.
@@ -119,8 +128,7 @@ TEST(FormulaProgram, ZerosOfEitherSignAndNaNsOfEveryPayloadAreTheirOwnPoints)
     for (const char* text : { "x", "z", "arctan(x)+arctan(y)*arctan(z)", "x+y+z", "x/y+1/z", "(x+y)*(y+z)*(z+x)" }) {
         SCOPED_TRACE(text);
         TCompiled formula(text);
-        const TFormulaProgram program = formula.Program();
-        TProgramState state(program);
+        TProgramState& state = formula.state;
         for (const auto& p : points) {
             SCOPED_TRACE(Bits(p[0]) + " " + Bits(p[1]) + " " + Bits(p[2]));
             const TCoordinate point[3] = { { p[0], -1 }, { p[1], -1 }, { p[2], -1 } };
@@ -137,8 +145,7 @@ TEST(FormulaProgram, RowsGiveTheBitsOfEachPoint)
     for (const char* text : Formulas) {
         SCOPED_TRACE(text);
         TCompiled formula(text);
-        const TFormulaProgram program = formula.Program();
-        TProgramState state(program);
+        TProgramState& state = formula.state;
         const std::vector<double> xs = Coordinates(random, 2), ys = Coordinates(random, 15), zs = Coordinates(random, 600);
         state.Tabulate(0, xs);
         state.Tabulate(1, ys);
@@ -172,8 +179,7 @@ TEST(FormulaProgram, GradientsGiveTheBitsOfTExpress)
     for (const char* text : Formulas) {
         SCOPED_TRACE(text);
         TCompiled formula(text);
-        const TFormulaProgram program = formula.Program();
-        TProgramState state(program);
+        TProgramState& state = formula.state;
         const std::vector<double> table[3] = { Coordinates(random, 16), Coordinates(random, 16), Coordinates(random, 16) };
         for (int c = 0; c < 3; ++c)
             state.Tabulate(c, table[c]);
@@ -190,7 +196,7 @@ TEST(FormulaProgram, GradientsGiveTheBitsOfTExpress)
             SCOPED_TRACE(Bits(p[0]) + " " + Bits(p[1]) + " " + Bits(p[2]));
             double g[3], expected[3];
             state.Gradient(point, g);
-            formula.express.Gradient(p[0], p[1], p[2], expected);
+            formula.express->Gradient(p[0], p[1], p[2], expected);
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(Bits(g[c]), Bits(expected[c])) << "derivative " << c;
         }

@@ -1,13 +1,14 @@
 #include "surface/LayerSweep.h"
 
 #include "formula/Program.h"
-#include "surface/LayerSampler.h"
 #include "surface/EdgeNormals.h"
+#include "surface/LayerSampler.h"
 #include "surface/PolygonizeReusing.h"
 #include "surface/SurfaceModel.h"
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -145,17 +146,28 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& p
     TLayerSampler sampler(lattice, state);
     TEdgeNormals kept;
     TLatticeNormals normals(state, kept, zPoints);
+    // The cells of a layer that the surface crosses, row after row, and where each row's end.
+    struct TCrossedCell {
+        std::int32_t K;
+        std::uint8_t Below;
+    };
+    std::vector<TCrossedCell> crossed;
+    std::vector<std::size_t> rowEnds(static_cast<std::size_t>(sizeY));
 
     const bool downward = Direction == TDirection::Downward;
     std::int32_t i = 0;
     while (Queue->Take(Direction, i)) {
-        if (downward)
-            RunStarts.push_back(Piece.size());
         const Clock::time_point start = Clock::now();
         if (!sampler.Sample(geometry.OriginX, i, geometry.StepX, control.Stop))
             return;
         const Clock::time_point sampled = Clock::now();
         SampleSeconds += Seconds(start, sampled);
+        const auto stopped = [&] {
+            if (!control.Stop.load(std::memory_order_relaxed))
+                return false;
+            ExtractSeconds += Seconds(sampled, Clock::now());
+            return true;
+        };
 
         // The normals of a face taken over from the layer before, the one below or the one above,
         // go on with it.
@@ -167,30 +179,54 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& p
         const TLayerFaces faces = LayerFaces(geometry.OriginX, i, geometry.StepX);
         const double x[2] = { faces.Low, faces.High };
         const double* planes[2] = { sampler.Low(), sampler.High() };
-        for (std::int32_t j = 0; j < sizeY; ++j) {
-            const double y[2] = { ys.Cells.Low[j], ys.Cells.High[j] };
-            // Where the values at the cells' low and high y begin in a plane.
+        // The values at the corners of the cells of row j, by face, y side and z point.
+        const auto rowValues = [&](std::int32_t j, const double* (&values)[2][2]) {
             const std::size_t atY[2] = { ys.LowIndex[j] * zPoints, ys.HighIndex[j] * zPoints };
-            const double* values[2][2] = { { planes[0] + atY[0], planes[0] + atY[1] },
-                                           { planes[1] + atY[0], planes[1] + atY[1] } };
+            for (int face = 0; face < 2; ++face)
+                for (int side = 0; side < 2; ++side)
+                    values[face][side] = planes[face] + atY[side];
+        };
+
+        // The crossed cells and the triangles they make. A cell with all eight corners on one side
+        // makes none, as the extraction itself would find.
+        crossed.clear();
+        std::size_t triangles = 0;
+        for (std::int32_t j = 0; j < sizeY; ++j) {
+            const double* values[2][2];
+            rowValues(j, values);
             for (std::int32_t k = 0; k < sizeZ; ++k) {
                 // Rows can be millions of cells long.
-                if (k % StopCheckCells == StopCheckCells - 1 && control.Stop.load(std::memory_order_relaxed)) {
-                    ExtractSeconds += Seconds(sampled, Clock::now());
+                if (k % StopCheckCells == StopCheckCells - 1 && stopped())
                     return;
-                }
                 const std::int32_t atZ[2] = { zs.LowIndex[k], zs.HighIndex[k] };
-                TGridCell cell;
                 int below = 0;
+                for (int c = 0; c < 8; ++c)
+                    below |= static_cast<int>(!(values[CornerPlaces.X[c]][CornerPlaces.Y[c]][atZ[CornerPlaces.Z[c]]] >= isoValue)) << c;
+                if (below != 0 && below != 0xFF) {
+                    crossed.push_back({ k, static_cast<std::uint8_t>(below) });
+                    triangles += static_cast<std::size_t>(CellTriangleCount(below));
+                }
+            }
+            rowEnds[static_cast<std::size_t>(j)] = crossed.size();
+        }
+
+        // Going down, the layer's run goes in front of the runs of the layers above it, where it
+        // belongs in the build's list; going up, after those below it.
+        TTriangle* into = downward ? BackwardPiece.PrependToBuild(triangles) : nullptr;
+        std::size_t next = 0;
+        for (std::int32_t j = 0; j < sizeY; ++j) {
+            const double* values[2][2];
+            rowValues(j, values);
+            const double y[2] = { ys.Cells.Low[j], ys.Cells.High[j] };
+            for (; next < rowEnds[static_cast<std::size_t>(j)]; ++next) {
+                if (next % StopCheckCells == StopCheckCells - 1 && stopped())
+                    return;
+                const std::int32_t k = crossed[next].K;
+                const std::int32_t atZ[2] = { zs.LowIndex[k], zs.HighIndex[k] };
+                const double z[2] = { zs.Cells.Low[k], zs.Cells.High[k] };
+                TGridCell cell;
                 for (int c = 0; c < 8; ++c) {
                     cell.Value[c] = values[CornerPlaces.X[c]][CornerPlaces.Y[c]][atZ[CornerPlaces.Z[c]]];
-                    below |= static_cast<int>(!(cell.Value[c] >= isoValue)) << c;
-                }
-                // All eight corners on one side: no triangle, as the extraction itself would find.
-                if (below == 0 || below == 0xFF)
-                    continue;
-                const double z[2] = { zs.Cells.Low[k], zs.Cells.High[k] };
-                for (int c = 0; c < 8; ++c) {
                     cell.Corner[c][0] = x[CornerPlaces.X[c]];
                     cell.Corner[c][1] = y[CornerPlaces.Y[c]];
                     cell.Corner[c][2] = z[CornerPlaces.Z[c]];
@@ -198,15 +234,16 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& p
                 // The faces are the x table's points 0 and 1.
                 const std::int32_t points[3][2] = { { 0, 1 }, { ys.LowIndex[j], ys.HighIndex[j] }, { atZ[0], atZ[1] } };
                 normals.SetCell(cell, points);
-                PolygonizeCellReusing(cell, isoValue, normals, Piece);
+                if (downward)
+                    into = PolygonizeCellReusing(cell, isoValue, normals, into);
+                else
+                    PolygonizeCellReusing(cell, isoValue, normals, Piece);
             }
             control.RowsDone.fetch_add(1, std::memory_order_relaxed);
             if (tell)
                 tell();
-            if (control.Stop.load(std::memory_order_relaxed)) {
-                ExtractSeconds += Seconds(sampled, Clock::now());
+            if (stopped())
                 return;
-            }
         }
         ExtractSeconds += Seconds(sampled, Clock::now());
     }

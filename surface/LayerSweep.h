@@ -10,6 +10,7 @@
 // only read and the queue of the range they take layers from.
 #pragma once
 
+#include "surface/BackwardPiece.h"
 #include "surface/Datos.h"
 #include "surface/SweepRunner.h"
 
@@ -52,12 +53,14 @@ public:
     // The range the sweep takes its layers from, and in which direction.
     TLayerQueue* Queue = nullptr;
     TDirection Direction = TDirection::Upward;
-    // The piece: the triangles of the sweep's layers, one run per layer in the order the layers
-    // were taken, each run in the build's order. Upward, the piece is in the build's order.
+    // The piece: the triangles of the sweep's layers, one run per layer, in the build's order.
+    // Upward, each run goes after the runs before, in Piece; downward, each run goes in front of the
+    // runs before, in BackwardPiece.
     TTriangles Piece;
-    // Downward: where each run begins in Piece, in the order the layers were taken.
-    std::vector<std::size_t> RunStarts;
-    // True once the range had no layer left for the sweep and every layer it took is in Piece.
+    TBackwardPiece BackwardPiece;
+    // The triangles in the sweep's piece.
+    std::size_t PieceSize() const { return Direction == TDirection::Upward ? Piece.size() : BackwardPiece.size(); }
+    // True once the range had no layer left for the sweep and every layer it took is in its piece.
     bool Finished = false;
     // The time spent on each half of the work, for the build's own account of its phases.
     double SampleSeconds = 0, ExtractSeconds = 0;

@@ -77,7 +77,12 @@ void TExpressNormals::NormalAt(int, int, const TPoint3& vertex, double (&normal)
         normal[d] = cached[d];
 }
 
-void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangles& list)
+namespace {
+
+// The extraction of one cell with its triangles put where room(count) says, tetrahedron after
+// tetrahedron.
+template <typename TRoom>
+void PolygonizeCellInto(const TGridCell& cell, double isoValue, TCellNormals& normals, TRoom&& room)
 {
     const int below = CornersBelow(cell, isoValue);
     if (below == 0 || below == 0xFF)
@@ -109,7 +114,7 @@ void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals&
 
         const std::int32_t(&row)[7] = TetraTriangles[caseIndex];
         const int count = CountToTerminator(row) / 3;
-        TTriangle* added = list.AppendToBuild(count);
+        TTriangle* added = room(count);
         for (int q = 0; q < count; ++q)
             for (int v = 0; v < 3; ++v) {
                 const TCrossing& crossing = crossings[CellEdges.Id[t][row[3 * q + v]]];
@@ -119,4 +124,49 @@ void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals&
                 }
             }
     }
+}
+
+// The triangles of a cell for each pattern of corners below the iso value (bit c for corner c).
+struct TCellTriangles {
+    std::uint8_t Count[256];
+};
+
+constexpr TCellTriangles MakeCellTriangles()
+{
+    TCellTriangles table {};
+    for (int below = 0; below < 256; ++below) {
+        int count = 0;
+        for (const auto& corners : CubeTetrahedra) {
+            int caseIndex = 0;
+            for (int m = 0; m < 4; ++m)
+                caseIndex |= (below >> corners[m] & 1) << m;
+            int entries = 0;
+            while (entries < 7 && TetraTriangles[caseIndex][entries] != -1)
+                ++entries;
+            count += entries / 3;
+        }
+        table.Count[below] = static_cast<std::uint8_t>(count);
+    }
+    return table;
+}
+
+constexpr TCellTriangles CellTriangles = MakeCellTriangles();
+
+} // namespace
+
+int CellTriangleCount(int below) { return CellTriangles.Count[below]; }
+
+void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangles& list)
+{
+    PolygonizeCellInto(cell, isoValue, normals, [&list](int count) { return list.AppendToBuild(static_cast<std::size_t>(count)); });
+}
+
+TTriangle* PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangle* into)
+{
+    PolygonizeCellInto(cell, isoValue, normals, [&into](int count) {
+        TTriangle* const room = into;
+        into += count;
+        return room;
+    });
+    return into;
 }

@@ -36,3 +36,11 @@ private:
 // crosses. Raises EOutOfMemory, with the triangles of the tetrahedra before kept, when the list cannot
 // grow or would pass MostBuildTriangles.
 void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangles& list);
+
+// The same triangles written from `into` on, where the caller has made room for them
+// (CellTriangleCount); gives back the place after the last.
+TTriangle* PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangle* into);
+
+// How many triangles a cell yields whose corners c below the iso value (a value not greater than or
+// equal to it) set bit c of `below`.
+int CellTriangleCount(int below);

@@ -123,7 +123,8 @@ TEST(SurfacePaths, EveryPathGivesThePlainPathsTrianglesByteForByte)
 
 // Which layers a sweep takes upward or downward through a range depends on the threads' pace, so
 // the paths above may never go down through a seam. Here one sweep takes every layer downward, on
-// the calling thread, and its runs joined in reverse must give the list built upward.
+// the calling thread, and its piece, each run put in front of the ones before, must give the list
+// built upward.
 TEST(SurfacePaths, LayersTakenFromTheTopJoinIntoTheListBuiltUpward)
 {
     for (const TCase& c : Cases) {
@@ -147,11 +148,11 @@ TEST(SurfacePaths, LayersTakenFromTheTopJoinIntoTheListBuiltUpward)
         const TFormulaProgram program(*express.Compiled());
         sweep.Build({ upward.OriginX, upward.StepX, &lattice }, program, 0.0, control, {});
         ASSERT_TRUE(sweep.Finished);
-        ASSERT_EQ(sweep.RunStarts.size(), static_cast<std::size_t>(lengths.X));
+        EXPECT_TRUE(sweep.Piece.empty()) << "a downward sweep fills its backward piece";
 
         TTriangles joined;
-        AppendRunsInReverse(joined, sweep.Piece, sweep.RunStarts);
-        EXPECT_TRUE(sweep.Piece.empty());
+        AppendMoving(joined, sweep.BackwardPiece);
+        EXPECT_TRUE(sweep.BackwardPiece.empty());
         ASSERT_EQ(joined.size(), upward.Triangles.size());
         EXPECT_TRUE(SameTriangles(joined.data(), upward.Triangles.data(), joined.size())) << "triangle lists differ";
     }
