@@ -24,5 +24,11 @@ void SetErrorDisplay(TErrorDisplay display);
 // A message's bytes as text: UTF-8 where they are valid UTF-8, else the 8-bit code page (Latin-1).
 QString MessageText(const std::string& message);
 
-// Shows the error's message (ErrorMessage: ours, or "Out of memory" for std::bad_alloc).
+// The error's message as the window says it: an error of the system that the layers below raise in
+// English (ESystemError: a file that cannot be read or written, a build thread that cannot start)
+// in Spanish, with the path it names; every other message as ErrorMessage gives it (ours, or "Out
+// of memory" for std::bad_alloc), the form's own fixed texts among them.
+QString ErrorText(const std::exception& error);
+
+// Shows the error's text (ErrorText).
 void ShowError(const std::exception& error);

@@ -440,6 +440,16 @@ void TForm1::ResetView()
     DrawScene();
 }
 
+void TForm1::SetView(double angleX, double angleY, double distance, float zNear, float zFar)
+{
+    AngleX = angleX;
+    AngleY = angleY;
+    Distance = distance;
+    ZNear = zNear;
+    ZFar = zFar;
+    ApplyProjection();
+}
+
 void TForm1::FitView()
 {
     const TSceneProjection projection = Projection();

@@ -123,6 +123,9 @@ public:
     // planes that show the whole box at the present angles. Both draw one frame.
     void ResetView();
     void FitView();
+    // A view given whole (a document's): the angles, the eye distance and the planes, with the
+    // projection set again for them. Draws nothing: the next frame shows it.
+    void SetView(double angleX, double angleY, double distance, float zNear, float zFar);
     // The panel over the whole form, following its size (and the other controls hidden), or back in
     // its place. Draws one frame.
     void SetPanelFillsForm(bool fills);

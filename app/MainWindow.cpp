@@ -10,7 +10,8 @@
 #include "formula/FormulaHint.h"
 #include "mesh/MeshExport.h"
 #include "runtime/Convert.h"
-#include "surface/Gallery.h"
+#include "document/Gallery.h"
+#include "document/WindowState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -166,7 +167,10 @@ void TMainWindow::SetBuilding(bool building)
 void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
 {
     if (!report.Failure) {
-        status_->Say(BuiltText(form_->TriangleCount, report.Seconds, DecimalSeparator()) + EmptyBoxWarning(*form_));
+        // A formula that builds may still mean something else than it seems to (e^x).
+        const std::string note = FormulaNote(form_->edFunc->text().toStdString());
+        status_->Say(BuiltText(form_->TriangleCount, report.Seconds, DecimalSeparator()) + EmptyBoxWarning(*form_)
+            + (note.empty() ? QString() : QStringLiteral(" — ") + QString::fromStdString(note)));
         return;
     }
     try {
@@ -179,7 +183,7 @@ void TMainWindow::BuildEnded(const TForm1::TBuildReport& report)
         status_->Say(QStringLiteral("Fórmula no válida") + (hint.empty() ? QStringLiteral(".")
             : QStringLiteral(": ") + QString::fromStdString(hint)));
     } catch (const std::exception& error) {
-        status_->Say(MessageText(ErrorMessage(error)) + EmptyBoxWarning(*form_));
+        status_->Say(ErrorText(error) + EmptyBoxWarning(*form_));
     }
 }
 
@@ -206,8 +210,27 @@ void TMainWindow::ShowExample(int index)
 {
     if (form_->Building())
         return;
-    form_->SetSurfaceTexts(GalleryTexts(Gallery()[index]));
+    const TGalleryEntry& entry = Gallery()[index];
+    const TWindowState state = WindowStateOf(entry.Document);
+    form_->SetSurfaceTexts(state.Texts);
+    for (int i = 0; i < TParamsPanel::Count; ++i) {
+        const TParameterValues& p = state.Parameters[static_cast<std::size_t>(i)];
+        params_->Set(i, p.Value, p.From, p.To);
+    }
+    form_->Params = params_->Values();
+    form_->chLight->setChecked(state.LightOn);
+    form_->chPolygonMode->setChecked(state.Filled);
+    form_->chCubo->setChecked(state.Cubo);
+    form_->chEdges->setChecked(state.Ejes);
+    form_->SetView(state.AngleX, state.AngleY, state.Distance, state.ZNear, state.ZFar);
     form_->btActivaClick();
+    // After the build's own line, as much of the description as the line holds (a longer text would
+    // widen the window); all of it when the pointer rests on the line.
+    const QString description = QString::fromStdString(entry.Document.Description);
+    const QString line = status_->Said() + QStringLiteral(" — ") + QString::fromStdString(entry.Document.Title)
+        + QStringLiteral(": ") + description;
+    status_->Say(status_->fontMetrics().elidedText(line, Qt::ElideRight, status_->width() - 24));
+    status_->setToolTip(QStringLiteral("<p>") + description.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 void TMainWindow::SavePictureTo(const QString& path, int scale)

@@ -28,7 +28,8 @@ public:
     // What the menu's dialogs end in, for a path already chosen. `scale` multiplies the panel's size.
     void SavePictureTo(const QString& path, int scale);
     void ExportMeshTo(const QString& path);
-    // Fills the formula, bounds and densities of a gallery entry and runs "Activa".
+    // Shows a gallery entry: fills the form, the parameters, the check boxes and the view from its
+    // document, runs "Activa" and puts its title and description in the status line.
     void ShowExample(int index);
 
 protected:

@@ -7,11 +7,13 @@
 #include "app/ParamsPanel.h"
 #include "app/StatusLine.h"
 #include "cli/CliTesting.h"
+#include "formula/FormulaHint.h"
 #include "render/StartupView.h"
 #include "render/TestPixels.h"
 #include "runtime/Convert.h"
 #include "runtime/Fpu.h"
-#include "surface/Gallery.h"
+#include "document/Gallery.h"
+#include "document/WindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +148,15 @@ TEST_F(WorkbenchTest, TheFormKeepsItsSizeAndPlaceUnderTheMenuBarWithTheStatusLin
         menus << action->text().remove(QLatin1Char('&'));
     EXPECT_EQ(menus, QStringList({ "Archivo", "Ejemplos", "Ver", "Ayuda" }));
     ASSERT_EQ(window->Actions().Examples.size(), static_cast<qsizetype>(Gallery().size()));
-    // Each example shows its entry's Spanish title, in the gallery's order (ShowExample counts on it).
-    for (std::size_t i = 0; i < Gallery().size(); ++i)
-        EXPECT_EQ(window->Actions().Examples[static_cast<qsizetype>(i)]->text(), QString::fromUtf8(Gallery()[i].Title));
+    // Each example shows its entry's Spanish title, in the gallery's order (ShowExample counts on it),
+    // in the submenu of its category.
+    for (std::size_t i = 0; i < Gallery().size(); ++i) {
+        const QAction* action = window->Actions().Examples[static_cast<qsizetype>(i)];
+        EXPECT_EQ(action->text(), QString::fromStdString(Gallery()[i].Document.Title));
+        const auto* submenu = qobject_cast<const QMenu*>(action->parent());
+        ASSERT_NE(submenu, nullptr);
+        EXPECT_EQ(submenu->title(), QString::fromStdString(Gallery()[i].Category));
+    }
     // The checkable items start as their check boxes; the panel starts in its place.
     const TMenuActions& a = window->Actions();
     EXPECT_TRUE(a.Light->isChecked());
@@ -263,10 +271,10 @@ TEST_F(WorkbenchTest, AnExampleFillsTheFormWithTheDesktopsSeparatorAndBuildsIt)
         TDecimalSeparatorScope scope(separator);
         ShownErrors().clear();
         int index = 0;
-        while (std::string(Gallery()[index].Name) != "torus")
+        while (Gallery()[index].Name != "torus")
             ++index;
         window->Actions().Examples[index]->trigger();
-        const TSurfaceTexts texts = GalleryTexts(Gallery()[index]);
+        const TSurfaceTexts texts = TypedTexts(Gallery()[index].Document);
         EXPECT_EQ(form->edFunc->text().toStdString(), texts.Func);
         EXPECT_EQ(form->edXmin->text().toStdString(), texts.XMin);
         EXPECT_EQ(form->edZmax->text().toStdString(), texts.ZMax);
@@ -275,6 +283,40 @@ TEST_F(WorkbenchTest, AnExampleFillsTheFormWithTheDesktopsSeparatorAndBuildsIt)
         EXPECT_EQ(form->ZMax, 0.5f);
         EXPECT_GT(form->TriangleCount, 1000);
     }
+}
+
+// A family comes with its parameters and their sliders, and every entry with its view and switches;
+// the status line tells what it shows.
+TEST_F(WorkbenchTest, AnExampleSetsItsParametersViewAndSwitchesAndSaysWhatItShows)
+{
+    TParamsPanel* params = window->Params();
+    form->chCubo->setChecked(true);
+    params->Set(2, 1.5, 0, 2);
+    const QSize size = window->size();
+    int index = 0;
+    while (Gallery()[index].Name != "superellipsoid")
+        ++index;
+    const TSurfaceDocument& document = Gallery()[index].Document;
+    window->Actions().Examples[index]->trigger();
+    ASSERT_TRUE(ShownErrors().isEmpty()) << ShownErrors().join('\n').toStdString();
+    EXPECT_EQ(params->Value(0)->value(), 4.0);
+    EXPECT_EQ(params->Low(0)->value(), 0.6);
+    EXPECT_EQ(params->High(0)->value(), 10.0);
+    EXPECT_EQ(form->Params[0], 4.0L);
+    // Parameters the entry does not name go back to their start.
+    EXPECT_EQ(params->Value(2)->value(), 1.0);
+    EXPECT_FALSE(form->chCubo->isChecked());
+    EXPECT_EQ(form->AngleX, document.View.AngleX);
+    EXPECT_EQ(form->AngleY, document.View.AngleY);
+    EXPECT_EQ(form->Distance, document.View.Distance);
+    EXPECT_EQ(form->ZNear, 3.0f);
+    EXPECT_GT(form->TriangleCount, 1000);
+    const QString said = window->Status()->Said();
+    EXPECT_TRUE(said.contains(QStringLiteral(" — Superelipsoide: |x|^a"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("triángulos"))) << said.toStdString();
+    EXPECT_TRUE(window->Status()->toolTip().contains(QStringLiteral("Piet Hein")));
+    // However long the description, the window keeps its size.
+    EXPECT_EQ(window->size(), size);
 }
 
 // --- Ver ---
@@ -535,6 +577,16 @@ TEST_F(WorkbenchTest, StatusLineTellsTrianglesAndTimeOrTheLikelyCause)
     EXPECT_EQ(form->TriangleCount, 0);
     EXPECT_TRUE(window->Status()->Said().endsWith(QStringLiteral("Aviso: la caja está vacía, los límites de x son iguales.")))
         << window->Status()->Said().toStdString();
+
+    // A formula that builds but probably means the exponential where it raises the parameter e.
+    form->edXmin->setText(QStringLiteral("-1"));
+    form->edFunc->setText(QStringLiteral("e^x-2*y"));
+    Activa();
+    EXPECT_TRUE(ShownErrors().isEmpty());
+    EXPECT_GT(form->TriangleCount, 0);
+    EXPECT_TRUE(window->Status()->Said().endsWith(QStringLiteral(" — ") + QString::fromStdString(FormulaNote("e^x-2*y"))))
+        << window->Status()->Said().toStdString();
+    EXPECT_FALSE(FormulaNote("e^x-2*y").empty());
 }
 
 // --- a long build ---

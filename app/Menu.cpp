@@ -1,6 +1,6 @@
 #include "app/Menu.h"
 
-#include "surface/Gallery.h"
+#include "document/Gallery.h"
 
 #include <QAction>
 #include <QMenu>
@@ -36,11 +36,20 @@ TMenuActions CreateMenu(QMenuBar* bar)
     a.Quit->setShortcut(QKeySequence::Quit);
 
     QMenu* examples = bar->addMenu(QStringLiteral("&Ejemplos"));
-    for (const TGalleryEntry& entry : Gallery()) {
-        QAction* action = examples->addAction(QString::fromUtf8(entry.Title));
-        action->setObjectName(QStringLiteral("actEjemplo_") + QLatin1String(entry.Name));
-        action->setToolTip(QString::fromLatin1(entry.Func));
-        a.Examples.append(action);
+    for (const std::string& category : GalleryCategories()) {
+        QMenu* submenu = examples->addMenu(QString::fromStdString(category));
+        // The description, in full, beside the item the pointer is on; the status line shows it too.
+        submenu->setToolTipsVisible(true);
+        for (const TGalleryEntry& entry : Gallery()) {
+            if (entry.Category != category)
+                continue;
+            QAction* action = submenu->addAction(QString::fromStdString(entry.Document.Title));
+            action->setObjectName(QStringLiteral("actEjemplo_") + QString::fromStdString(entry.Name));
+            const QString description = QString::fromStdString(entry.Document.Description);
+            action->setToolTip(QStringLiteral("<p>") + description.toHtmlEscaped() + QStringLiteral("</p>"));
+            action->setStatusTip(description);
+            a.Examples.append(action);
+        }
     }
 
     QMenu* view = bar->addMenu(QStringLiteral("&Ver"));

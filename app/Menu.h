@@ -11,7 +11,7 @@ struct TMenuActions {
     QAction* SaveImage;   // Archivo
     QAction* ExportMesh;
     QAction* Quit;
-    QList<QAction*> Examples; // Ejemplos: the gallery's titles, in its order
+    QList<QAction*> Examples; // Ejemplos: the gallery's titles, in its order, in a submenu per category
     QAction* Fit;         // Ver
     QAction* Reset;
     QAction* Light;       // checkable, in step with their check boxes

@@ -22,10 +22,11 @@ sleep 1.5
 check "the box closes and the window is shown" [ "$(windows)" -eq 1 ]
 check "the program is still running after the expose" running
 
-# A build and a frame through the menu (Ejemplos, the first one), and a resize of the window.
+# A build and a frame through the menu (Ejemplos, the first one of the first submenu), and a resize
+# of the window.
 window=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
 focus "$window"
-xdotool key alt+e Return
+xdotool key alt+e Return Return
 sleep 1.5
 xdotool windowsize "$window" 800 600
 sleep 1

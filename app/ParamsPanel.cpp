@@ -1,5 +1,6 @@
 #include "app/ParamsPanel.h"
 
+#include "document/SurfaceDocument.h"
 #include "formula/Parsglb.h"
 #include "runtime/Convert.h"
 
@@ -16,7 +17,8 @@
 namespace {
 
 // The start-up value of every parameter (the engine's default), and the range its slider starts with.
-constexpr double StartValue = static_cast<double>(DefaultParameterValue), StartLow = 0.0, StartHigh = 2.0;
+constexpr double StartValue = static_cast<double>(DefaultParameterValue), StartLow = Startup::ParameterFrom,
+                 StartHigh = Startup::ParameterTo;
 constexpr double Widest = 1e6;
 
 // Number boxes write numbers as the edits of the form are read: with the desktop's separator.
@@ -82,6 +84,16 @@ std::array<long double, TParamsPanel::Count> TParamsPanel::Values() const
     for (int i = 0; i < Count; ++i)
         values[i] = rows_[i].Value->value();
     return values;
+}
+
+void TParamsPanel::Set(int index, double value, double low, double high)
+{
+    const TRow& row = rows_[index];
+    const QSignalBlocker quietLow(row.Low), quietHigh(row.High), quietValue(row.Value);
+    row.Low->setValue(low);
+    row.High->setValue(high);
+    row.Value->setValue(value);
+    PlaceSlider(index);
 }
 
 void TParamsPanel::PlaceSlider(int index)

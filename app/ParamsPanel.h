@@ -23,6 +23,10 @@ public:
 
     std::array<long double, Count> Values() const;
 
+    // Sets parameter `index` (0 for a) and its slider's range at once, telling nothing: the caller
+    // builds with the new values itself.
+    void Set(int index, double value, double low, double high);
+
     // The controls of parameter `index` (0 for a), for tests and the keyboard.
     QSlider* Slider(int index) const { return rows_[index].Slider; }
     QDoubleSpinBox* Value(int index) const { return rows_[index].Value; }

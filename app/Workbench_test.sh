@@ -117,8 +117,10 @@ sleep 1.5
 facets=$(admesh "$work/sphere.stl" 2>/dev/null | awk '/Number of facets/ { print $5 }')
 check "Archivo → Exportar malla writes an STL that admesh reads ($facets facets)" [ "${facets:-0}" -gt 1000 ]
 
-# Ejemplos → the first (the sphere) fills the form and builds.
+# Ejemplos → Cuádricas → the first (the sphere) fills the form and builds.
 menu e Return
+xdotool key Return
+sleep 1
 shot
 check "Ejemplos → Esfera draws the sphere" [ "$(count blue)" -gt 10000 ]
 check "the program is still running" kill -0 "$app"

@@ -1,10 +1,12 @@
 #include "cli/Arguments.h"
 
+#include "document/Gallery.h"
+#include "document/WindowState.h"
 #include "formula/Parsglb.h"
-#include "surface/Gallery.h"
 #include "surface/StartupTexts.h"
 #include "runtime/Convert.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -26,10 +28,19 @@ bool TSurfaceOptions::Take(const std::string& option, TArguments& arguments)
         func_ = arguments.Value(option);
         return true;
     }
-    if (option == "--example") {
-        example_ = arguments.Value(option);
-        if (FindGalleryEntry(*example_) == nullptr)
-            throw EUsage("there is no example '" + *example_ + "' (superficies-cli gallery lists them)");
+    if (option == "--example" || option == "--file") {
+        const std::string& value = arguments.Value(option);
+        if (start_)
+            throw EUsage("--example and --file each give a whole surface: give one of them, once");
+        fromFile_ = option == "--file";
+        if (fromFile_) {
+            start_ = LoadSurfaceFile(value);
+            return true;
+        }
+        const TGalleryEntry* entry = FindGalleryEntry(value);
+        if (entry == nullptr)
+            throw EUsage("there is no example '" + value + "' (superficies-cli gallery lists them)");
+        start_ = entry->Document;
         return true;
     }
     if (option == "--param") {
@@ -64,29 +75,38 @@ bool TSurfaceOptions::Take(const std::string& option, TArguments& arguments)
     return false;
 }
 
+const std::optional<std::string>& TSurfaceOptions::Given(std::string TSurfaceTexts::*field) const
+{
+    std::string TSurfaceTexts::*const bounds[] = { &TSurfaceTexts::XMin, &TSurfaceTexts::XMax, &TSurfaceTexts::YMin,
+        &TSurfaceTexts::YMax, &TSurfaceTexts::ZMin, &TSurfaceTexts::ZMax };
+    for (int i = 0; i < 6; ++i)
+        if (field == bounds[i])
+            return bounds_[i];
+    std::string TSurfaceTexts::*const densities[] = { &TSurfaceTexts::DensidadX, &TSurfaceTexts::DensidadY,
+        &TSurfaceTexts::DensidadZ };
+    for (int i = 0; i < 3; ++i)
+        if (field == densities[i])
+            return densities_[i];
+    return func_;
+}
+
 TSurfaceTexts TSurfaceOptions::Texts() const
 {
-    TSurfaceTexts texts = StartupTexts();
-    if (example_) {
-        texts = GalleryTexts(*FindGalleryEntry(*example_));
-    }
-    std::string* const bounds[] = { &texts.XMin, &texts.XMax, &texts.YMin, &texts.YMax, &texts.ZMin, &texts.ZMax };
-    for (int i = 0; i < 6; ++i)
-        if (bounds_[i])
-            *bounds[i] = *bounds_[i];
-    std::string* const densities[] = { &texts.DensidadX, &texts.DensidadY, &texts.DensidadZ };
-    for (int i = 0; i < 3; ++i)
-        if (densities_[i])
-            *densities[i] = *densities_[i];
-    if (func_)
-        texts.Func = *func_;
+    TSurfaceTexts texts = start_ ? TypedTexts(*start_) : StartupTexts();
+    for (const TTextField& field : TextFields())
+        if (const std::optional<std::string>& given = Given(field.Field))
+            texts.*field.Field = *given;
     return texts;
 }
+
+int TSurfaceOptions::Threads() const { return threads_ == 0 ? 0 : std::min(threads_, CoreCount()); }
 
 std::array<long double, 6> TSurfaceOptions::ParamValues() const
 {
     std::array<long double, 6> values;
     values.fill(DefaultParameterValue);
+    if (start_)
+        values = ParameterValues(*start_);
     for (const auto& [index, text] : params_)
         values[index] = StrToFloat(text);
     return values;

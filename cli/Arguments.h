@@ -1,6 +1,7 @@
 // The command line, read one word at a time, and the options that every building command shares.
 #pragma once
 
+#include "document/SurfaceDocument.h"
 #include "surface/SurfaceModel.h"
 
 #include <array>
@@ -37,8 +38,9 @@ private:
     std::size_t next_ = 0;
 };
 
-// The options that describe a surface: the formula, the box, the densities, the parameters and a
-// gallery example to start from. The texts go to the build as they were typed.
+// The options that describe a surface: the formula, the box, the densities, the parameters, and a
+// gallery example or a surface file to start from. The texts go to the build as they were typed; the
+// file's and the example's are written for the user's decimal separator, as the window shows them.
 class TSurfaceOptions {
 public:
     // What a command takes: every option, or only --formula, --param and --example (a command that
@@ -49,25 +51,43 @@ public:
     // Takes `option` and its values if it is one of these; false otherwise.
     bool Take(const std::string& option, TArguments& arguments);
 
-    // The window's start-up texts, replaced by the example's and then by every option given.
+    // The window's start-up texts, replaced by the example's or the file's and then by every option
+    // given.
     TSurfaceTexts Texts() const;
 
-    // Parameters a to f: 1.0 unless given, each text read as a number in the user's notation
-    // (EConvertError otherwise).
+    // Parameters a to f: the example's or the file's values (1.0 without), replaced by every --param,
+    // each read as a number in the user's notation (EConvertError otherwise).
     std::array<long double, 6> ParamValues() const;
 
-    // The threads of the build: --threads N, or 0 (one per core) when not given.
-    int Threads() const { return threads_; }
+    // The text an option gave for this field (--formula, --x, --density…), as typed; none when
+    // no option gave one.
+    const std::optional<std::string>& Given(std::string TSurfaceTexts::*field) const;
+
+    // The --param options given, by letter index, as typed.
+    const std::vector<std::pair<int, std::string>>& Params() const { return params_; }
+
+    // The document the options start from: the example's or the file's; none without either.
+    const TSurfaceDocument* Start() const { return start_ ? &*start_ : nullptr; }
+    // Whether that document came from --file, and so brings its view and switches as well.
+    bool FromFile() const { return fromFile_; }
+
+    // The threads of the build: --threads N, but no more than the cores; 0 (one per core) when not
+    // given.
+    int Threads() const;
 
     static constexpr const char* Help =
         "  --formula TEXT       F(x,y,z) (default x^2+y^2+z^2-1)\n"
         "  --x MIN MAX          bounds of x (default -1 1); also --y, --z\n"
         "  --density NX NY NZ   cells along x, y and z (default 50 50 50)\n"
         "  --param L=VALUE      the value of parameter L, a to f (default 1); repeatable\n"
-        "  --example NAME       formula, bounds and densities of a gallery surface; options given\n"
-        "                       as well take precedence\n"
-        "  --threads N          build on N threads (default: one per core); a formula with rn or\n"
-        "                       rm is always built on one\n";
+        "  --example NAME       formula, bounds, densities and parameters of a gallery surface;\n"
+        "                       options given as well take precedence\n"
+        "  --file FILE          the same from a surface file (.superficie); options given as well\n"
+        "                       take precedence\n"
+        "  --threads N          the threads of the build (default: one per core); more than the\n"
+        "                       cores would share them, gain nothing and take memory each, so N\n"
+        "                       stops at the cores, and at the layers of cells built; a formula\n"
+        "                       with rn or rm is always built on one\n";
 
 private:
     TKind kind_;
@@ -75,7 +95,8 @@ private:
     std::optional<std::string> bounds_[6]; // XMin, XMax, YMin, YMax, ZMin, ZMax
     std::optional<std::string> densities_[3];
     std::vector<std::pair<int, std::string>> params_;
-    std::optional<std::string> example_;
+    std::optional<TSurfaceDocument> start_;
+    bool fromFile_ = false;
     int threads_ = 0;
 };
 

@@ -3,11 +3,13 @@
 // every input and usage failure with its message, its exit status and no file written.
 #include "cli/CliTesting.h"
 #include "cli/ExtendedBits.h"
-#include "surface/Gallery.h"
+#include "document/Gallery.h"
 #include "runtime/Fpu.h"
 #include "surface/SurfaceModel.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <array>
 #include <cmath>
@@ -378,7 +380,7 @@ TEST_F(CliTest, WriteErrorsAreReportedWithTheSystemsReason)
     };
     for (const auto& arguments : toStandardOutput) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        const TRun run = RunProgram(SUPERFICIES_CLI, arguments, {}, "/dev/full");
+        const TRun run = RunCli(arguments, { .StandardOutput = "/dev/full" });
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Err, "Cannot write to standard output: No space left on device\n");
     }
@@ -472,6 +474,80 @@ TEST_F(CliTest, InterruptedBuildLeavesNoFileBehind)
     EXPECT_TRUE(folder.Files().empty());
 }
 
+// A signal that the program was started with ignored (nohup, trap '' in a script) stays ignored
+// while it builds and writes, however often it comes: the file is the one an undisturbed run writes.
+TEST_F(CliTest, SignalsIgnoredAtStartStayIgnored)
+{
+    const std::vector<std::string> mesh { "mesh", "--density", "100", "100", "100", "-o" };
+    const auto withPath = [&](const std::string& name) {
+        std::vector<std::string> arguments = mesh;
+        arguments.push_back((folder / name).string());
+        return arguments;
+    };
+    const TRun undisturbed = RunCli(withPath("undisturbed.stl"));
+    ASSERT_EQ(undisturbed.Status, 0) << undisturbed.Err;
+    const std::string expected = ReadFile(folder / "undisturbed.stl");
+    std::filesystem::remove(folder / "undisturbed.stl");
+
+    for (const int signal : { SIGHUP, SIGINT, SIGTERM }) {
+        SCOPED_TRACE(strsignal(signal));
+        int sent = 0;
+        const TRun run = RunCli(withPath("kept.stl"),
+            { .IgnoredSignals = { signal }, .Meanwhile = [&](pid_t pid) { sent += kill(pid, signal) == 0; } });
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_GT(sent, 0);
+        EXPECT_EQ(folder.Files(), std::vector<std::string> { "kept.stl" });
+        EXPECT_TRUE(ReadFile(folder / "kept.stl") == expected);
+        std::filesystem::remove(folder / "kept.stl");
+    }
+}
+
+// Under a file-size limit (ulimit -f, which batch schedulers set) a write beyond it fails with the
+// system's reason, an input error: the target keeps what it held and no temporary file is left.
+TEST_F(CliTest, AFileSizeLimitIsAWriteErrorThatKeepsTheTarget)
+{
+    const std::string raw = (folder / "sphere.raw").string();
+    const TRun made = RunCli({ "mesh", "--density", "30", "30", "30", "-o", raw });
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const std::vector<std::string> commands[] = {
+        { "mesh", "--density", "30", "30", "30", "-o" },
+        { "convert", raw, "-o" },
+        { "png", "--density", "30", "30", "30", "-o" },
+    };
+    constexpr rlim_t Limit = 4096;
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const std::string name = command[0] == "png" ? "target.png" : "target.stl";
+        const std::string target = (folder / name).string();
+        WriteFile(target, "old");
+        std::vector<std::string> arguments = command;
+        arguments.push_back(target);
+        // Without the limit the file is larger than it.
+        const TRun free = RunCli(arguments);
+        ASSERT_EQ(free.Status, 0) << free.Err;
+        ASSERT_GT(ReadFile(target).size(), Limit);
+        WriteFile(target, "old");
+
+        const TRun run = RunCli(arguments, { .Limits = { { RLIMIT_FSIZE, Limit } } });
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "Cannot write '" + target + "': File too large\n");
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_EQ(folder.Files(), (std::vector<std::string> { "sphere.raw", name }));
+        std::filesystem::remove(target);
+    }
+}
+
+// A build thread that cannot be started says so, with the system's reason. Every thread's stack is
+// as large as the stack limit, so a limit beyond the address space leaves no room for one.
+TEST_F(CliTest, AThreadThatCannotStartIsToldAsSuch)
+{
+    const TRun run = RunCli({ "mesh", "--threads", "2", "--density", "10", "10", "10" },
+        { .Limits = { { RLIMIT_STACK, rlim_t(256) << 40 } } });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Cannot start a build thread: " + std::string(std::strerror(EAGAIN)) + "\n");
+    EXPECT_EQ(run.Out, "");
+}
+
 TEST_F(CliTest, PngViewValuesAreCheckedAsInput)
 {
     const std::string path = (folder / "view.png").string();
@@ -517,6 +593,11 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwoAndWriteNothing)
         { "eval", "--x", "-1", "1", "1", "2", "3" },
         { "png", "--size", "10", "10" },
         { "gallery", "extra" },
+        { "gallery", "torus", "sphere" },
+        { "save", "--formula", "x" },
+        { "save", "-o", (folder / "lesson.json").string() },
+        { "mesh", "--example", "torus", "--file", (folder / "t.superficie").string() },
+        { "png", "-o", (folder / "p.png").string(), "--planes", "3" },
         { "png", "-o", (folder / "picture.jpg").string() },
     };
     for (const auto& arguments : rows) {
@@ -531,7 +612,7 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwoAndWriteNothing)
 
 TEST_F(CliTest, EveryCommandHasHelp)
 {
-    for (const char* command : { "mesh", "eval", "png", "gallery" }) {
+    for (const char* command : { "mesh", "eval", "png", "gallery", "save" }) {
         SCOPED_TRACE(command);
         const TRun run = RunCli({ command, "--help" });
         EXPECT_EQ(run.Status, 0);
@@ -543,25 +624,167 @@ TEST_F(CliTest, EveryCommandHasHelp)
 
 // --- gallery ---
 
-TEST_F(CliTest, GalleryListsADozenSurfacesAndEachBuildsWithItsOwnBox)
+TEST_F(CliTest, GalleryListsEverySurfaceByCategoryAndWritesItsFile)
 {
     const TRun list = RunCli({ "gallery" });
-    ASSERT_EQ(list.Status, 0);
-    ASSERT_EQ(Gallery().size(), 12u);
+    ASSERT_EQ(list.Status, 0) << list.Err;
     for (const TGalleryEntry& entry : Gallery()) {
         SCOPED_TRACE(entry.Name);
-        EXPECT_NE(list.Out.find(std::string(entry.Name) + ": "), std::string::npos);
-        EXPECT_NE(list.Out.find(std::string("'") + entry.Func + "'"), std::string::npos);
-        const TRun run = RunCli({ "mesh", "--example", entry.Name, "--json" });
-        ASSERT_EQ(run.Status, 0) << run.Err;
-        EXPECT_GT(JsonNumber(run.Out, "meshTriangles"), 2000);
-        EXPECT_EQ(JsonNumber(run.Out, "nonFiniteDropped"), 0);
-        EXPECT_GT(JsonNumber(run.Out, "area"), 0.5);
+        const std::size_t category = list.Out.find(entry.Category + "\n");
+        const std::size_t line = list.Out.find("  " + entry.Name + " ");
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_LT(category, line) << "listed under its category";
+        EXPECT_NE(list.Out.find(entry.Document.Title + "\n", line), std::string::npos);
+        // With its name, the gallery writes its file, as it stands in gallery/.
+        const TRun file = RunCli({ "gallery", entry.Name });
+        ASSERT_EQ(file.Status, 0) << file.Err;
+        EXPECT_EQ(file.Out, ReadFile(std::string(SUPERFICIES_GALLERY_DIR) + "/" + entry.Name + ".superficie"));
     }
 }
 
-// On a decimal-comma desktop the examples build as they do elsewhere, and the gallery shows its
-// options as that desktop types them.
+// Every gallery file drawn by the companion in its own view shows its surface, lit blue in front or
+// green behind, over a good part of the picture.
+TEST_F(CliTest, EveryGalleryFileShowsItsSurfaceInItsOwnView)
+{
+    for (const TGalleryEntry& entry : Gallery()) {
+        SCOPED_TRACE(entry.Name);
+        const std::string picture = (folder / (entry.Name + ".png")).string();
+        const TRun run = RunCli({ "png", "--file", std::string(SUPERFICIES_GALLERY_DIR) + "/" + entry.Name + ".superficie",
+            "-o", picture });
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const QImage image(QString::fromStdString(picture));
+        ASSERT_FALSE(image.isNull());
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                lit += qRed(p) < 40 && (qBlue(p) > 60 || qGreen(p) > 60);
+            }
+        EXPECT_GT(lit, image.width() * image.height() / 10) << "the surface covers little of the picture";
+        std::filesystem::remove(picture);
+    }
+}
+
+// A file saved from options builds, read back with --file, the very triangles of the options alone,
+// on a desktop of either separator; options given next to a file replace its values.
+TEST_F(CliTest, SavedFilesBuildWhatTheirOptionsBuildAndOptionsOverrideThem)
+{
+    const std::string locales = (folder / "locales").string();
+    std::filesystem::create_directory(locales);
+    const TRun made = RunProgram("localedef", { "-i", "es_ES", "-f", "UTF-8", locales + "/es_ES.UTF-8" });
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const std::vector<std::string> spanish { "LOCPATH=" + locales, "LC_ALL=es_ES.UTF-8" };
+    const auto raw = [&](const std::vector<std::string>& environment, std::vector<std::string> arguments) {
+        const std::string path = (folder / "out.raw").string();
+        arguments.insert(arguments.end(), { "-o", path });
+        const TRun run = RunCli(arguments, { .Environment = environment });
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        const std::string bytes = ReadFile(path);
+        std::filesystem::remove(path);
+        return bytes;
+    };
+    const struct {
+        std::vector<std::string> environment;
+        std::vector<std::string> options;
+    } rows[] = {
+        { {}, { "--formula", "max(x^2+y^2+z^2-a,(x-0.5)^2+y^2-0.25)", "--param", "a=0.8", "--x", "-1.2", "1.1",
+                  "--density", "30", "31", "32" } },
+        { spanish, { "--formula", "max(x^2+y^2+z^2-a,(x-0,5)^2+y^2-0,25)", "--param", "a=0,8", "--x", "-1,2", "1,1",
+                       "--density", "30", "31", "32" } },
+        { spanish, { "--formula", "max(1,5,x^2+y^2)-z^2-b", "--param", "b=0,5", "--z", "-2", "2" } },
+        { {}, { "--example", "blobby", "--param", "a=0.3" } },
+    };
+    const std::string file = (folder / "lesson.superficie").string();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.options));
+        std::vector<std::string> save { "save", "-o", file, "--title", "Lección" };
+        save.insert(save.end(), row.options.begin(), row.options.end());
+        const TRun saved = RunCli(save, { .Environment = row.environment });
+        ASSERT_EQ(saved.Status, 0) << saved.Err;
+        std::vector<std::string> mesh { "mesh" };
+        mesh.insert(mesh.end(), row.options.begin(), row.options.end());
+        const std::string alone = raw(row.environment, mesh);
+        EXPECT_GT(alone.size(), 1000u * 144);
+        EXPECT_TRUE(raw(row.environment, { "mesh", "--file", file }) == alone);
+        // The other desktop reads the same file to the same surface.
+        EXPECT_TRUE(raw(row.environment.empty() ? spanish : std::vector<std::string> {}, { "mesh", "--file", file }) == alone);
+    }
+
+    // Options over a file: the formula, a bound, a parameter.
+    const std::string overridden = raw({}, { "mesh", "--file", file, "--formula", "x^2+y^2+z^2-a*b", "--x", "-1", "1",
+        "--param", "b=0.5" });
+    EXPECT_TRUE(overridden == raw({}, { "mesh", "--example", "blobby", "--param", "a=0.3", "--formula",
+        "x^2+y^2+z^2-a*b", "--x", "-1", "1", "--param", "b=0.5" }));
+    const TRun eval = RunCli({ "eval", "--file", file, "0", "0", "0" });
+    const TRun direct = RunCli({ "eval", "--example", "blobby", "--param", "a=0.3", "0", "0", "0" });
+    ASSERT_EQ(eval.Status, 0) << eval.Err;
+    EXPECT_EQ(eval.Out, direct.Out);
+}
+
+// A picture of a file is drawn in the file's view with its switches; options replace them.
+TEST_F(CliTest, PicturesOfAFileTakeItsViewAndSwitches)
+{
+    const std::string file = (folder / "view.superficie").string();
+    ASSERT_EQ(RunCli({ "save", "-o", file, "--example", "torus", "--angle-x", "-60", "--angle-y", "10", "--distance",
+                  "5.5", "--planes", "2.5", "40", "--box", "--wire" }).Status, 0);
+    const auto picture = [&](std::vector<std::string> arguments) {
+        const std::string path = (folder / "p.png").string();
+        arguments.insert(arguments.begin(), "png");
+        arguments.insert(arguments.end(), { "-o", path, "--size", "200", "160" });
+        const TRun run = RunCli(arguments);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return ReadFile(path);
+    };
+    const std::string fromFile = picture({ "--file", file });
+    EXPECT_TRUE(fromFile == picture({ "--example", "torus", "--angle-x", "-60", "--angle-y", "10", "--distance", "5.5",
+                               "--planes", "2.5", "40", "--box", "--wire" }));
+    EXPECT_FALSE(fromFile == picture({ "--example", "torus" }));
+    EXPECT_TRUE(picture({ "--file", file, "--angle-y", "-20", "--no-light" })
+        == picture({ "--example", "torus", "--angle-x", "-60", "--angle-y", "-20", "--distance", "5.5", "--planes",
+            "2.5", "40", "--box", "--wire", "--no-light" }));
+}
+
+// Saving over a file keeps what the options do not change, fields of other programs too; a damaged
+// file is bad input, told as the document library tells it.
+TEST_F(CliTest, SavingKeepsTheFilesOwnFieldsAndDamagedFilesAreBadInput)
+{
+    const std::string in = (folder / "in.superficie").string(), out = (folder / "out.superficie").string();
+    WriteFile(in, "{\n  \"teacher\": \"Ana\",\n  \"format\": \"superficies\",\n  \"version\": 1,\n"
+                  "  \"formula\": \"x^2+y^2-z^2-0.3\",\n  \"view\": {\"angleX\": -65, \"zoomHint\": 2}\n}\n");
+    TRun run = RunCli({ "save", "--file", in, "-o", out, "--title", "Hiperboloide", "--distance", "6" });
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string written = ReadFile(out);
+    EXPECT_EQ(written.find("\"teacher\": \"Ana\""), 4u) << written;
+    EXPECT_NE(written.find("\"title\": \"Hiperboloide\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\"formula\": \"x^2+y^2-z^2-0.3\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\"view\": {\"angleX\": -65, \"zoomHint\": 2, \"angleY\": 0, \"distance\": 6,"), std::string::npos)
+        << written;
+
+    // A formula that does not compile is kept as typed, and said.
+    run = RunCli({ "save", "-o", out, "--formula", "x^" });
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "superficies-cli: warning: formula 'x^' is not valid as typed; the file keeps it as it is\n");
+    EXPECT_NE(ReadFile(out).find("\"texts\": [\"formula\"]"), std::string::npos);
+
+    WriteFile(in, "{\n  \"format\": \"superficies\",\n  \"version\": 1,\n  \"formula\": 2\n}\n");
+    for (const char* command : { "mesh", "png", "eval", "save" }) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> arguments { command, "--file", in };
+        if (std::strcmp(command, "eval") == 0)
+            arguments.insert(arguments.end(), { "0", "0", "0" });
+        else
+            arguments.insert(arguments.end(), { "-o", (folder / (std::strcmp(command, "save") == 0 ? "x.superficie"
+                : std::strcmp(command, "png") == 0 ? "x.png" : "x.stl")).string() });
+        run = RunCli(arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "'" + in + "', línea 4: se esperaba un texto en \"formula\"\n");
+    }
+    run = RunCli({ "save", "-o", out, "--param", "a=lots" });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "'lots' is not a valid floating point value\n");
+}
+
+// On a decimal-comma desktop the examples build as they do elsewhere.
 TEST_F(CliTest, ExamplesWorkOnADecimalCommaDesktop)
 {
     // A fresh machine has no Spanish locale: one is made here and named by LOCPATH.
@@ -571,22 +794,18 @@ TEST_F(CliTest, ExamplesWorkOnADecimalCommaDesktop)
     ASSERT_EQ(made.Status, 0) << made.Err;
     const std::vector<std::string> spanish { "LOCPATH=" + locales, "LC_ALL=es_ES.UTF-8" };
 
-    const TRun list = RunProgram(SUPERFICIES_CLI, { "gallery" }, spanish);
-    ASSERT_EQ(list.Status, 0) << list.Err;
-    EXPECT_NE(list.Out.find("--formula '(x^2+y^2+z^2+0,48)^2-2,56*(x^2+y^2)'"), std::string::npos) << list.Out;
-    EXPECT_NE(list.Out.find("--x -1,3 1,3"), std::string::npos) << list.Out;
-    for (const char* name : { "sphere", "torus", "kummer" }) {
+    for (const char* name : { "sphere", "torus", "kummer", "dupin-cyclide" }) {
         SCOPED_TRACE(name);
-        const TRun comma = RunProgram(SUPERFICIES_CLI, { "mesh", "--example", name, "--json" }, spanish);
+        const TRun comma = RunCli({ "mesh", "--example", name, "--json" }, { .Environment = spanish });
         ASSERT_EQ(comma.Status, 0) << comma.Err;
-        const TRun point = RunProgram(SUPERFICIES_CLI, { "mesh", "--example", name, "--json" }, { "LC_ALL=C" });
+        const TRun point = RunCli({ "mesh", "--example", name, "--json" }, { .Environment = { "LC_ALL=C" } });
         ASSERT_EQ(point.Status, 0) << point.Err;
         EXPECT_EQ(JsonNumber(comma.Out, "triangles"), JsonNumber(point.Out, "triangles"));
         EXPECT_EQ(JsonNumber(comma.Out, "area"), JsonNumber(point.Out, "area"));
     }
     // Typed by hand, the desktop's separator is the one that reads.
-    EXPECT_EQ(RunProgram(SUPERFICIES_CLI, { "mesh", "--x", "-1,5", "1,5" }, spanish).Status, 0);
-    EXPECT_EQ(RunProgram(SUPERFICIES_CLI, { "mesh", "--x", "-1.5", "1.5" }, spanish).Err,
+    EXPECT_EQ(RunCli({ "mesh", "--x", "-1,5", "1,5" }, { .Environment = spanish }).Status, 0);
+    EXPECT_EQ(RunCli({ "mesh", "--x", "-1.5", "1.5" }, { .Environment = spanish }).Err,
         "'-1.5' is not a valid floating point value\n");
 }
 

@@ -12,3 +12,4 @@ int EvalCommand(TArguments& arguments, std::ostream& out);
 int PngCommand(TArguments& arguments, std::ostream& out);
 int GalleryCommand(TArguments& arguments, std::ostream& out);
 int ConvertCommand(TArguments& arguments, std::ostream& out);
+int SaveCommand(TArguments& arguments, std::ostream& out);

@@ -10,14 +10,16 @@
 namespace {
 
 constexpr const char* Help =
-    "usage: superficies-cli eval [--formula TEXT] [--param L=VALUE ...] [--example NAME] X Y Z [--hex]\n"
+    "usage: superficies-cli eval [--formula TEXT] [--param L=VALUE ...] [--example NAME | --file FILE]\n"
+    "                            X Y Z [--hex]\n"
     "F at the point and its three partial derivatives, as the expression component computes them:\n"
     "F in extended precision, the derivatives as forward differences with h = 1e-5, in doubles.\n"
     "The point is read in the user's notation and rounded to double, as the grid stores corners.\n"
     "\n"
     "  --formula TEXT       F(x,y,z) (default x^2+y^2+z^2-1)\n"
     "  --param L=VALUE      the value of parameter L, a to f (default 1); repeatable\n"
-    "  --example NAME       the formula of a gallery surface\n"
+    "  --example NAME       the formula and parameters of a gallery surface\n"
+    "  --file FILE          the formula and parameters of a surface file (.superficie)\n"
     "  --hex                exact bits: F as sign, 15-bit exponent and 64-bit significand,\n"
     "                       the derivatives as the 16 hex digits of each double\n"
     "\n"

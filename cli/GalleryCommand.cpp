@@ -1,28 +1,49 @@
 #include "cli/Commands.h"
 
-#include "surface/Gallery.h"
+#include "document/Gallery.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr const char* Help =
-    "usage: superficies-cli gallery\n"
-    "Lists classic surfaces with a box and densities that show them well. Any command that builds\n"
-    "takes one with --example NAME, e.g.\n"
-    "  superficies-cli png --example torus -o torus.png\n";
+    "usage: superficies-cli gallery [NAME]\n"
+    "Lists the gallery's surfaces by category, each with its name and its title. With a NAME,\n"
+    "writes that surface's file, with its description, view and parameters, to be kept and changed:\n"
+    "  superficies-cli gallery torus > toro.superficie\n"
+    "Any command that builds takes a gallery surface with --example NAME, e.g.\n"
+    "  superficies-cli png --example torus -o torus.png\n"
+    "and its file, view included, with --file:\n"
+    "  superficies-cli png --file toro.superficie -o toro.png\n";
 
 } // namespace
 
 int GalleryCommand(TArguments& arguments, std::ostream& out)
 {
-    if (!ReadWords(arguments, out, Help, nullptr))
+    std::optional<std::string> name;
+    const bool read = ReadWords(arguments, out, Help, nullptr, [&](const std::string& word) {
+        if (TArguments::IsOption(word) || name)
+            return false;
+        name = word;
+        return true;
+    });
+    if (!read)
         return 0;
-    // In the user's notation, so that the options can be typed back as they are shown.
-    for (const TGalleryEntry& entry : Gallery()) {
-        const TSurfaceTexts e = GalleryTexts(entry);
-        out << entry.Name << ": " << entry.Description << "\n"
-            << "  --formula '" << e.Func << "'\n"
-            << "  --x " << e.XMin << " " << e.XMax << " --y " << e.YMin << " " << e.YMax << " --z " << e.ZMin << " "
-            << e.ZMax << " --density " << e.DensidadX << " " << e.DensidadY << " " << e.DensidadZ << "\n";
+    if (name) {
+        const TGalleryEntry* entry = FindGalleryEntry(*name);
+        if (entry == nullptr)
+            throw EUsage("there is no example '" + *name + "' (superficies-cli gallery lists them)");
+        out << WriteSurfaceFile(entry->Document);
+        return 0;
+    }
+    std::size_t width = 0;
+    for (const TGalleryEntry& entry : Gallery())
+        width = std::max(width, entry.Name.size());
+    for (const std::string& category : GalleryCategories()) {
+        out << category << "\n";
+        for (const TGalleryEntry& entry : Gallery())
+            if (entry.Category == category)
+                out << "  " << entry.Name << std::string(width + 2 - entry.Name.size(), ' ') << entry.Document.Title << "\n";
     }
     return 0;
 }

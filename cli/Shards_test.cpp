@@ -77,6 +77,28 @@ TEST_F(Shards, AnyNumberOfThreadsWritesTheSameFile)
     }
 }
 
+// A build uses no more threads than the cores and the layers it builds: more would gain nothing and
+// take memory each, so any count, however large, writes what one thread writes, with no more memory.
+TEST_F(Shards, ThreadsBeyondTheCoresOrTheLayersCostNothing)
+{
+    const std::vector<std::string> builds[] = {
+        { "--density", "20000", "2", "2" },
+        { "--density", "100000", "2", "2", "--layers", "0:1" },
+    };
+    for (const auto& build : builds) {
+        SCOPED_TRACE(::testing::PrintToString(build));
+        std::vector<std::string> one { "mesh", "-o", Path("one.raw"), "--threads", "1" };
+        one.insert(one.end(), build.begin(), build.end());
+        const TRun single = RunCli(one);
+        ASSERT_EQ(single.Status, 0) << single.Err;
+        std::vector<std::string> many { "mesh", "-o", Path("many.raw"), "--threads", "2147483647" };
+        many.insert(many.end(), build.begin(), build.end());
+        const TRun run = RunCli(many);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(ReadFile(folder / "many.raw") == ReadFile(folder / "one.raw"));
+    }
+}
+
 TEST_F(Shards, CommandLinesThatDoNotParseWriteNothing)
 {
     const std::string out = Path("out.stl");
@@ -122,6 +144,11 @@ TEST_F(Shards, InputsThatCannotBeBuiltOrReadWriteNothing)
     const TRow rows[] = {
         { { "mesh", "--example", "torus", "--layers", "80:90", "-o", Path("out.raw") },
           "The grid has 80 layers of cells along x, 0 to 79" },
+        // A grid without cells still has its layers along x, or none.
+        { { "mesh", "--density", "5", "0", "5", "--layers", "7:9", "-o", Path("out.raw") },
+          "The grid has 5 layers of cells along x, 0 to 4" },
+        { { "mesh", "--density", "0", "5", "5", "--layers", "0:0", "-o", Path("out.raw") },
+          "The grid has no layers of cells along x" },
         { { "mesh", "--formula", "x^2+y^2+z^2-1+rm(0,0.01)", "--layers", "0:9", "-o", Path("out.raw") },
           "Only a formula without rn and rm can be built a range of layers at a time" },
         { { "convert", Path("empty.raw"), Path("short.raw"), "-o", Path("out.stl") },

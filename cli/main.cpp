@@ -2,11 +2,9 @@
 // layers as the window, writes them as mesh files, evaluates formulas exactly and draws pictures
 // offscreen with the window's drawing code.
 #include "cli/Commands.h"
-#include "runtime/Convert.h"
 #include "runtime/Errors.h"
 #include "runtime/FdStream.h"
-#include "runtime/Fpu.h"
-#include "runtime/Memory.h"
+#include "runtime/ProcessSetup.h"
 
 #include <cstring>
 #include <iostream>
@@ -23,7 +21,8 @@ constexpr const char* Help =
     "  mesh      build a surface, print its measures, write it as OBJ, PLY, STL or raw triangles\n"
     "  eval      F and its partial derivatives at a point, exactly\n"
     "  png       a picture of the surface as the window draws it\n"
-    "  gallery   classic surfaces to start from (--example NAME)\n"
+    "  save      write a surface file (.superficie), which the commands read with --file\n"
+    "  gallery   surfaces that teach, to start from (--example NAME), and their files\n"
     "  convert   join raw triangle lists (parts of a build) and write them as OBJ, PLY or STL\n"
     "\n"
     "superficies-cli COMMAND --help tells more. Exit status: 0 done, 1 bad input, 2 bad command line.\n";
@@ -39,6 +38,7 @@ constexpr TCommandRow Commands[] = {
     { "mesh", MeshCommand },
     { "eval", EvalCommand },
     { "png", PngCommand },
+    { "save", SaveCommand },
     { "gallery", GalleryCommand },
     { "convert", ConvertCommand },
 };
@@ -47,11 +47,7 @@ constexpr TCommandRow Commands[] = {
 
 int main(int argc, char** argv)
 {
-    // As the window's program starts: every floating-point exception masked, extended precision,
-    // the user's decimal separator read once, and freed memory kept for the next frame's drawing.
-    SetFpuControlWord(ExtendedControlWord);
-    DecimalSeparator();
-    KeepFreedHeapMemory();
+    SetUpProcess();
 
     if (argc < 2) {
         std::cerr << Help;

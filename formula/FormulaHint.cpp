@@ -1,8 +1,12 @@
 #include "formula/FormulaHint.h"
 
+#include "formula/Compiler.h"
+#include "formula/Express.h"
 #include "formula/LanguageWords.h"
 #include "formula/Notation.h"
 #include "formula/Parsglb.h"
+#include "formula/Recognizer.h"
+#include "formula/RecognizerRules.h"
 
 #include <algorithm>
 #include <vector>
@@ -132,6 +136,16 @@ std::string WrongSeparator(std::string_view text, char separator)
     return {};
 }
 
+// Other names of the functions: Spanish ones (sen, tg), and those of other languages and calculators.
+struct TOtherName {
+    std::string_view Name, Word;
+};
+constexpr TOtherName OtherNames[] = {
+    { "sen", "sin" }, { "senh", "sinh" }, { "tg", "tan" }, { "tgh", "tanh" }, { "arcsen", "arcsin" },
+    { "arctg", "arctan" }, { "asin", "arcsin" }, { "acos", "arccos" }, { "atan", "arctan" }, { "log", "ln" },
+    { "raiz", "sqrt" },
+};
+
 std::string UnknownWord(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
@@ -154,9 +168,12 @@ std::string UnknownWord(std::string_view text)
             return "La función " + Quoted(name) + At(i) + " necesita su argumento entre paréntesis.";
         const bool letter = name.size() == 1 && IsVariableOrParameter(name[0]);
         if (word == nullptr && !letter) {
+            const std::string unknown = "La palabra " + Quoted(name) + At(i) + " no es una función, variable ni parámetro";
+            for (const TOtherName& other : OtherNames)
+                if (other.Name == name)
+                    return unknown + ": ¿quiere decir " + Quoted(other.Word) + "?";
             const bool letters = std::all_of(name.begin(), name.end(), IsVariableOrParameter);
-            return "La palabra " + Quoted(name) + At(i) + " no es una función, variable ni parámetro"
-                + (letters ? ": ¿falta un «*» entre sus letras?" : ".");
+            return unknown + (letters ? ": ¿falta un «*» entre sus letras?" : ".");
         }
         if (i > 0 && IsDigit(text[i - 1]))
             return "Falta un «*» antes de " + Quoted(name) + At(i) + ": el producto se escribe siempre.";
@@ -203,6 +220,77 @@ std::string LoneOperator(std::string_view text)
     return {};
 }
 
+// A number, a variable, a parameter, pi or a closing parenthesis just before "(": the product is
+// never implied, so "2(x+1)" reads as nothing.
+std::string ProductBeforeParenthesis(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '(')
+            continue;
+        std::size_t end = i;
+        while (end > 0 && text[end - 1] == ' ')
+            --end;
+        if (end == 0)
+            continue;
+        const char previous = text[end - 1];
+        bool product = IsDigit(previous) || previous == ')';
+        if (IsLetter(previous)) {
+            std::size_t start = end - 1;
+            while (start > 0 && IsLetter(text[start - 1]))
+                --start;
+            const TLanguageWord* word = FindLanguageWord(text.substr(start, end - start));
+            product = word == nullptr || word->Arguments == 0;
+        }
+        if (product)
+            return "Falta un «*» antes del paréntesis" + At(i) + ": el producto se escribe siempre.";
+    }
+    return {};
+}
+
+// The operations on each level of the formula in the range (start, length) of FormulaText, as the
+// compiler files them: the outermost one on `level`, its operands' one level deeper.
+void CountLevels(TRecognizer& recognizer, int start, int length, std::size_t level, std::vector<int>& levels)
+{
+    TRecognition form;
+    if (!recognizer.Recognize(start, length, form) || form.Arity == 0)
+        return;
+    if (levels.size() <= level)
+        levels.resize(level + 1);
+    ++levels[level];
+    CountLevels(recognizer, form.LeftStart, form.LeftLen, level + 1, levels);
+    if (form.Arity == 2)
+        CountLevels(recognizer, form.RightStart, form.RightLen, level + 1, levels);
+}
+
+// A text that reads as a formula but passes a limit of the compiler: at most MaxLevel operations
+// nested one in another, at most MaxSlotsPerLevel on one level. Every "+" of a plain sum nests the
+// sum before it one level deeper, so a sum of 32 terms is already too deep.
+std::string EngineLimit(std::string_view text)
+{
+    // The recognizer reads the calling thread's globals, which every compilation sets afresh.
+    const TExpress component;
+    FormulaText = TFormulaString(text);
+    VarLetters = component.VariableList();
+    ParLetters = component.ParameterList();
+    RemoveBlanks(FormulaText);
+    TRecognizer& recognizer = TRecognizer::Current();
+    const int length = static_cast<int>(FormulaText.Length());
+    if (!recognizer.IsRecognised(1, length))
+        return {};
+    std::vector<int> levels;
+    CountLevels(recognizer, 1, length, 1, levels);
+    const int deepest = static_cast<int>(levels.size()) - 1;
+    if (deepest > MaxLevel)
+        return "La fórmula anida " + std::to_string(deepest) + " operaciones una dentro de otra y el máximo es "
+            + std::to_string(MaxLevel) + " (cada «+» o «-» de una suma anida lo que tiene delante): agrupe los "
+            + "términos entre paréntesis, como en (x+y+z)+(a+b+c).";
+    const int widest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+    if (widest > MaxSlotsPerLevel)
+        return "La fórmula tiene " + std::to_string(widest) + " operaciones en un mismo nivel de anidamiento y el "
+            + "máximo es " + std::to_string(MaxSlotsPerLevel) + ".";
+    return {};
+}
+
 } // namespace
 
 std::string FormulaHint(std::string_view utf8, char separator)
@@ -222,8 +310,22 @@ std::string FormulaHint(std::string_view utf8, char separator)
         return hint;
     if (std::string hint = WrongSeparator(text, separator); !hint.empty())
         return hint;
-    for (auto check : { UnknownWord, Unbalanced, LoneOperator })
+    for (auto check : { UnknownWord, Unbalanced, LoneOperator, ProductBeforeParenthesis, EngineLimit })
         if (std::string hint = check(text); !hint.empty())
             return hint;
+    return {};
+}
+
+std::string FormulaNote(std::string_view utf8)
+{
+    const std::string text = OneBytePerCharacter(DecodeUtf8(utf8));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // The letter e alone (not in a word nor the exponent of a number) raised to a power.
+        const bool alone = text[i] == 'e' && (i == 0 || (!IsLetter(text[i - 1]) && !IsDigit(text[i - 1])))
+            && (i + 1 == text.size() || !IsLetter(text[i + 1]));
+        if (alone && NextNonBlank(text, i + 1) == '^')
+            return "La «e»" + At(i) + " es el parámetro e, no el número de Euler: la exponencial se escribe "
+                + "«exp(x)».";
+    }
     return {};
 }

@@ -15,7 +15,13 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +149,69 @@ TEST_F(MeshFiles, RawFilesAreReadBackJoinedInTheOrderGiven)
             EXPECT_EQ(error.Message(), c.message);
         }
     }
+}
+
+// A pipe, or a file of /proc, reports a size of 0 whatever it holds: every file is read to its end,
+// and what it holds, not what it reports, must be whole triangles.
+TEST_F(MeshFiles, RawFilesAreReadToTheirEndWhateverSizeTheyReport)
+{
+    const TTriangles sphere = InsideOutSphere();
+    const std::string whole(reinterpret_cast<const char*>(sphere.data()), sphere.size() * sizeof(TTriangle));
+    struct Case {
+        std::string content; // what the pipe carries
+        std::size_t bytes;   // of a content that is not whole triangles; 0 for a list read
+    };
+    const Case cases[] = { { whole, 0 }, { whole + std::string(100, '\0'), whole.size() + 100 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.size());
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
+        // Written in pieces that split triangles, as a pipe may deliver them. A reader that stops
+        // early makes a write fail, not the test stop: the signal is held on this thread.
+        std::thread writer([&] {
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            for (std::size_t at = 0; at < c.content.size(); at += 1000)
+                if (write(ends[1], c.content.data() + at, std::min<std::size_t>(1000, c.content.size() - at)) < 0)
+                    break;
+            close(ends[1]);
+        });
+        try {
+            const TTriangles read = ReadRaw({ path });
+            EXPECT_EQ(c.bytes, 0u);
+            EXPECT_EQ(read.size(), sphere.size());
+            EXPECT_TRUE(read.size() == sphere.size() && std::memcmp(read.data(), sphere.data(), whole.size()) == 0);
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), "'" + path + "' is not a raw triangle list: its " + std::to_string(c.bytes)
+                    + " bytes are not a whole number of 144-byte triangles");
+        }
+        close(ends[0]);
+        writer.join();
+    }
+}
+
+// Files may claim any size: 512 sparse files of 2^55 triangles each claim 2^64 triangles in all,
+// which a sum of 64 bits takes for none. The claim is refused before anything is read.
+TEST_F(MeshFiles, SizesThatFilesClaimAreSummedWithoutOverflow)
+{
+    // Such a size needs a file system that takes it, as tmpfs does.
+    const std::filesystem::path huge = "/dev/shm/mesh-files-sparse.raw";
+    constexpr off_t HugeBytes = (off_t(1) << 55) * off_t(sizeof(TTriangle));
+    {
+        const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ftruncate(fd, HugeBytes) != 0) {
+            if (fd >= 0)
+                close(fd);
+            std::filesystem::remove(huge);
+            GTEST_SKIP() << "no file system here takes a sparse file of " << HugeBytes << " bytes";
+        }
+        close(fd);
+    }
+    EXPECT_THROW(ReadRaw(std::vector<std::string>(512, huge.string())), EOutOfMemory);
+    std::filesystem::remove(huge);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "mesh/MeshMeasures.h"
 #include "runtime/Errors.h"
+#include "runtime/Memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,10 +10,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <span>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
     "the binary formats are written straight from memory and raw lists read straight into it, which must be little-endian");
@@ -67,31 +69,72 @@ private:
 
 [[noreturn]] void CannotRead(const std::string& path, int error)
 {
-    throw Exception("Cannot read '" + path + "': " + std::strerror(error));
+    throw ESystemError(ESystemError::ReadFile, path, error);
 }
 
-// The triangles a raw file holds; its size must be a whole number of them.
-std::size_t RawTriangleCount(const std::string& path)
+[[noreturn]] void NotWholeTriangles(const std::string& path, std::uint64_t bytes)
 {
-    std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (error)
-        CannotRead(path, error.value());
-    if (bytes % sizeof(TTriangle) != 0)
-        throw Exception("'" + path + "' is not a raw triangle list: its " + std::to_string(bytes)
-            + " bytes are not a whole number of " + std::to_string(sizeof(TTriangle)) + "-byte triangles");
-    return static_cast<std::size_t>(bytes / sizeof(TTriangle));
+    throw Exception("'" + path + "' is not a raw triangle list: its " + std::to_string(bytes)
+        + " bytes are not a whole number of " + std::to_string(sizeof(TTriangle)) + "-byte triangles");
 }
 
-// The first into.size() triangles of the raw file at `path`.
-void ReadRawInto(const std::string& path, std::span<TTriangle> into)
+// The size that the system reports for the file at `path`, checked before any file is read: a
+// regular file must hold whole triangles. A pipe, a device or a file of /proc reports 0 or a size
+// that it does not keep to; what it holds is checked as it is read.
+std::uint64_t ReportedBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
         CannotRead(path, errno);
-    in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size_bytes()));
-    if (static_cast<std::size_t>(in.gcount()) != into.size_bytes())
-        throw Exception("Cannot read '" + path + "': it ended early");
+    if (S_ISDIR(status.st_mode))
+        CannotRead(path, EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return 0;
+    const auto bytes = static_cast<std::uint64_t>(status.st_size);
+    if (bytes % sizeof(TTriangle) != 0)
+        NotWholeTriangles(path, bytes);
+    return bytes;
+}
+
+// Appends the triangles of the file at `path`, read to its end whatever size it reported.
+void AppendRaw(const std::string& path, TTriangles& triangles)
+{
+    struct TDescriptor {
+        int Fd;
+        ~TDescriptor()
+        {
+            if (Fd >= 0)
+                close(Fd);
+        }
+    } const file { open(path.c_str(), O_RDONLY | O_CLOEXEC) };
+    if (file.Fd < 0)
+        CannotRead(path, errno);
+
+    // A triangle may arrive in pieces: what is left over from one read waits at the front of the
+    // block for the rest.
+    constexpr std::size_t BlockTriangles = 4096;
+    std::vector<char> block(BlockTriangles * sizeof(TTriangle));
+    std::size_t held = 0;
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t count = read(file.Fd, block.data() + held, block.size() - held);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            CannotRead(path, errno);
+        if (count == 0)
+            break;
+        held += static_cast<std::size_t>(count);
+        total += static_cast<std::uint64_t>(count);
+        const std::size_t whole = held / sizeof(TTriangle);
+        if (whole == 0)
+            continue;
+        std::memcpy(triangles.Append(whole), block.data(), whole * sizeof(TTriangle));
+        held -= whole * sizeof(TTriangle);
+        std::memmove(block.data(), block.data() + whole * sizeof(TTriangle), held);
+    }
+    if (held != 0)
+        NotWholeTriangles(path, total);
 }
 
 } // namespace
@@ -224,19 +267,16 @@ void WriteRaw(std::ostream& out, const TTriangles& triangles)
 
 TTriangles ReadRaw(const std::vector<std::string>& paths)
 {
-    std::vector<std::size_t> counts;
-    std::size_t total = 0;
-    for (const std::string& path : paths) {
-        counts.push_back(RawTriangleCount(path));
-        total += counts.back();
-    }
+    // The sizes first, so that a file of the wrong size or a list too large for the memory is told
+    // before hours of reading; their sum is checked for overflow, for files may claim any size.
+    std::uint64_t reported = 0;
+    for (const std::string& path : paths)
+        if (__builtin_add_overflow(reported, ReportedBytes(path), &reported))
+            throw EOutOfMemory();
+    RequireMemory(reported);
+
     TTriangles triangles;
-    if (total > 0) {
-        TTriangle* next = triangles.Append(total);
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            ReadRawInto(paths[i], { next, counts[i] });
-            next += counts[i];
-        }
-    }
+    for (const std::string& path : paths)
+        AppendRaw(path, triangles);
     return triangles;
 }

@@ -24,9 +24,10 @@ void WritePly(std::ostream& out, const TWeldedMesh& mesh);
 void WriteStl(std::ostream& out, const TWeldedMesh& mesh);
 void WriteRaw(std::ostream& out, const TTriangles& triangles);
 
-// The triangles of the raw files at `paths`, joined in the order given. Every file's size is checked
-// before any file is read: it must be a whole number of triangles. Raises Exception "Cannot read
-// '<path>': <the system's reason>" for a file that cannot be read or ends early, "'<path>' is not a
-// raw triangle list: ..." for a size that is not whole triangles, and EOutOfMemory when the joined
-// list cannot be held.
+// The triangles of the raw files at `paths`, joined in the order given. Each file is read to its
+// end, whatever size it reports (a pipe, a file of /proc), and must hold a whole number of
+// triangles; the sizes that the files report are checked before any is read. Raises ESystemError
+// "Cannot read '<path>': <the system's reason>" for a file that cannot be read, Exception "'<path>'
+// is not a raw triangle list: ..." for one that is not whole triangles, and EOutOfMemory when the
+// joined list, or the sizes the files report, cannot be held.
 TTriangles ReadRaw(const std::vector<std::string>& paths);

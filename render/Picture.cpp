@@ -19,9 +19,9 @@ std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictu
 
     TOffscreenContext context(view.Width, view.Height);
     const TSceneProjection projection { Startup::FrustumMin, Startup::FrustumMax, Startup::FrustumMin,
-        Startup::FrustumMax, Startup::ZNear, Startup::ZFar, view.Width, view.Height };
+        Startup::FrustumMax, view.ZNear, view.ZFar, view.Width, view.Height };
     const TSceneFrame frame { model.XMin, model.XMax, model.YMin, model.YMax, model.ZMin, model.ZMax,
-        Startup::ZNear, view.AngleX, view.AngleY, view.Distance, view.LightOn, view.PolygonMode, view.Cubo,
+        view.ZNear, view.AngleX, view.AngleY, view.Distance, view.LightOn, view.PolygonMode, view.Cubo,
         view.Ejes };
     // A fresh context's current colour is white; it shows when the surface is drawn unlit and
     // neither the box nor the axes set another.

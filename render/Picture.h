@@ -2,6 +2,7 @@
 // offscreen context of the picture's size, with the projection the window sets when it opens.
 #pragma once
 
+#include "render/StartupView.h"
 #include "surface/SurfaceModel.h"
 
 #include <GL/gl.h>
@@ -15,9 +16,11 @@ struct TPictureView {
     bool LightOn;
     GLenum PolygonMode; // GL_FILL or GL_LINE
     bool Cubo, Ejes;
+    float ZNear = Startup::ZNear, ZFar = Startup::ZFar; // the clipping planes
 };
 
-// The first frame after a build, as the window draws it when "Activa" ends: rows from the top,
+// The first frame after a build, as the window draws it when "Activa" ends (with the window's
+// projection at its planes, those it opens with unless the view moved them): rows from the top,
 // 4 bytes (RGBA) a pixel. A picture whose buffers do not fit in the memory the machine can give now
 // is refused with EOutOfMemory before anything is drawn; so is a list too large to narrow.
 std::vector<std::uint8_t> RenderPicture(const TSurfaceModel& model, const TPictureView& view);

@@ -14,6 +14,9 @@ namespace {
 
 char SeparatorFromEnvironment();
 
+// The calling thread's own separator while a TThreadSeparatorScope lives; 0 for the program's.
+constinit thread_local char ThreadSeparator = 0;
+
 // Read from the environment at the first use, which the initialisation of a local static makes safe
 // on any thread; an atomic afterwards, since every compilation reads it, on whatever thread it runs.
 std::atomic<char>& SeparatorSetting()
@@ -84,7 +87,15 @@ std::optional<std::string> ToCNotation(const std::string& text)
 
 } // namespace
 
-char DecimalSeparator() { return SeparatorSetting().load(std::memory_order_relaxed); }
+char DecimalSeparator()
+{
+    const char own = ThreadSeparator;
+    return own != 0 ? own : SeparatorSetting().load(std::memory_order_relaxed);
+}
+
+TThreadSeparatorScope::TThreadSeparatorScope(char separator) : saved_(ThreadSeparator) { ThreadSeparator = separator; }
+
+TThreadSeparatorScope::~TThreadSeparatorScope() { ThreadSeparator = saved_; }
 
 void SetDecimalSeparator(char separator) { SeparatorSetting().store(separator, std::memory_order_relaxed); }
 

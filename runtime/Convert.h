@@ -34,6 +34,20 @@ long double StrToFloat(const std::string& text);
 // else, or a value out of range, raises EConvertError "'<text>' is not a valid integer value".
 int StrToInt(const std::string& text);
 
+// Reads numbers with `separator` on the calling thread alone while the object lives, whatever the
+// program's setting says: a file's texts, written in C notation, are read so on one thread while the
+// others go on with the user's separator.
+class TThreadSeparatorScope {
+public:
+    explicit TThreadSeparatorScope(char separator);
+    ~TThreadSeparatorScope();
+    TThreadSeparatorScope(const TThreadSeparatorScope&) = delete;
+    TThreadSeparatorScope& operator=(const TThreadSeparatorScope&) = delete;
+
+private:
+    char saved_;
+};
+
 // Converts a decimal number already checked to be in C notation ("." as separator, no blanks,
 // optional exponent with digits) to the nearest extended value. False when the value overflows the
 // extended range; a value too small for it becomes a denormal or zero.

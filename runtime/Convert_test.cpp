@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -209,6 +210,28 @@ TChild RunChild(const std::vector<std::string>& args, const std::vector<std::str
     }
     close(pipeEnds[0]);
     return child;
+}
+
+// A thread's own separator reads its texts while every other thread keeps the program's.
+TEST(ThreadSeparatorScope, ChangesTheReadingOfTheCallingThreadAlone)
+{
+    TDecimalSeparatorScope program(',');
+    {
+        TThreadSeparatorScope point('.');
+        EXPECT_EQ(DecimalSeparator(), '.');
+        EXPECT_EQ(StrToFloat("2.5"), 2.5L);
+        EXPECT_THROW(StrToFloat("2,5"), EConvertError);
+        char other = 0;
+        std::thread([&other] { other = DecimalSeparator(); }).join();
+        EXPECT_EQ(other, ',');
+        {
+            TThreadSeparatorScope comma(',');
+            EXPECT_EQ(StrToFloat("2,5"), 2.5L);
+        }
+        EXPECT_EQ(DecimalSeparator(), '.');
+    }
+    EXPECT_EQ(DecimalSeparator(), ',');
+    EXPECT_EQ(StrToFloat("2,5"), 2.5L);
 }
 
 struct SeparatorCase {

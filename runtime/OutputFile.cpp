@@ -14,7 +14,8 @@
 namespace {
 
 // The temporary file of the output being written, removed if the program is interrupted or told
-// to stop meanwhile; the program writes one output at a time.
+// to stop meanwhile; the program writes one output at a time. A signal that the program was started
+// with ignored (nohup, trap '' in a script) stays ignored: whoever started it asked for that.
 char pendingPath[4096];
 volatile std::sig_atomic_t pending = 0;
 
@@ -33,8 +34,12 @@ void WatchForStop(const std::string& temporary)
         return;
     std::memcpy(pendingPath, temporary.c_str(), temporary.size() + 1);
     pending = 1;
-    for (int signal : { SIGINT, SIGTERM, SIGHUP })
+    for (int signal : { SIGINT, SIGTERM, SIGHUP }) {
+        struct sigaction current;
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         std::signal(signal, RemovePendingAndStop);
+    }
 }
 
 // The folder part of a path, with its slash ("" for a bare name).
@@ -130,5 +135,5 @@ void TOutputFile::Commit()
 
 void TOutputFile::Fail(int error) const
 {
-    throw Exception("Cannot write '" + path_ + "': " + std::strerror(error));
+    throw ESystemError(ESystemError::WriteFile, path_, error);
 }

@@ -16,7 +16,7 @@
 
 class TOutputFile {
 public:
-    // Creates the temporary file; raises Exception "Cannot write '<path>': <the system's reason>"
+    // Creates the temporary file; raises ESystemError "Cannot write '<path>': <the system's reason>"
     // when the target cannot be written.
     explicit TOutputFile(std::string path);
     ~TOutputFile();
@@ -27,7 +27,7 @@ public:
     std::ostream& Stream() { return *stream_; }
 
     // Writes out the rest, checks that every write succeeded and renames the file into place;
-    // raises Exception with the system's reason otherwise (the target is then untouched).
+    // raises ESystemError with the system's reason otherwise (the target is then untouched).
     void Commit();
 
 private:

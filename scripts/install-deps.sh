@@ -8,8 +8,10 @@ packages=(
   make cmake g++ libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang's libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
-  # the window and its drawing
-  qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
+  # surface files (JSON)
+  nlohmann-json3-dev
+  # the window and its drawing, and Qt's own dialogs in the desktop's language
+  qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev qt6-translations-l10n
   # offscreen pictures of the command-line companion, and zlib for its PNG files
   libosmesa6-dev zlib1g-dev
   # a virtual X server with fonts (the window uses DejaVu Sans Condensed), input and screenshots

@@ -48,16 +48,20 @@ void AccountPhases(const TLayerRanges& ranges, double runSeconds, double joinSec
 
 } // namespace
 
-int TSurfaceModel::ThreadCount() const
+int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+int TSurfaceModel::ThreadCount(const TLayerRange& layers) const
 {
-    if (Threads > 0)
-        return Threads;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // A thread without a layer of its own would only take memory.
+    return std::max(1, std::min(Threads > 0 ? Threads : CoreCount(), layers.Last - layers.First + 1));
 }
 
-void TSurfaceModel::RequireLayerMemory(const TGridLengths& lengths) const
+void TSurfaceModel::CheckLayerBuild(const TGridLengths& lengths) const
 {
-    const std::uint64_t threads = std::min<std::uint64_t>(ThreadCount(), static_cast<std::uint64_t>(lengths.X));
+    const TLayerRange layers = LayersToBuild(lengths);
+    if (lengths.CellCount() == 0)
+        return;
+    const std::uint64_t threads = static_cast<std::uint64_t>(ThreadCount(layers));
     const unsigned __int128 bytes = static_cast<unsigned __int128>(TLayerLattice::LeastBytes(lengths.Y, lengths.Z))
         * threads + ThreadBytes * threads;
     if (bytes > std::numeric_limits<std::uint64_t>::max())
@@ -72,6 +76,8 @@ TSurfaceModel::TLayerRange TSurfaceModel::LayersToBuild(const TGridLengths& leng
         return { 0, last };
     if (Layers->First < 0 || Layers->Last < Layers->First)
         throw ERangeError();
+    if (Layers->First > last && lengths.X == 0)
+        throw Exception("The grid has no layers of cells along x");
     if (Layers->First > last)
         throw Exception("The grid has " + std::to_string(lengths.X) + " layers of cells along x, 0 to "
             + std::to_string(last));
@@ -104,7 +110,7 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
     const Clock::time_point start = Clock::now();
     const TLayerRange layers = LayersToBuild(lengths);
     const std::int32_t layerCount = layers.Last - layers.First + 1;
-    const std::size_t threads = static_cast<std::size_t>(std::min(ThreadCount(), layerCount));
+    const std::size_t threads = static_cast<std::size_t>(ThreadCount(layers));
     const TLayerLattice lattice(OriginY, lengths.Y, StepY, OriginZ, lengths.Z, StepZ);
     const TLayerGeometry geometry { OriginX, StepX, &lattice };
     // One program for every sweep: the threads only read it, each in a state of its own.

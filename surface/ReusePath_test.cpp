@@ -243,11 +243,20 @@ TEST(SurfacePaths, RangesOfLayersThatCannotBeBuilt)
         EXPECT_EQ(model.TriangleCount, 0);
         EXPECT_TRUE(model.Triangles.empty());
     }
-    // A grid without cells is empty at once, whatever the range.
+    // A grid without cells is empty at once for a range in its layers along x, and a range past
+    // them is bad input there too.
     TSurfaceModel empty;
-    empty.Layers = TSurfaceModel::TLayerRange { 5, 9 };
+    empty.Layers = TSurfaceModel::TLayerRange { 2, 9 };
     EXPECT_NO_THROW(empty.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", "3", "0", "3", "x" }));
     EXPECT_EQ(empty.TriangleCount, 0);
+    empty.Layers = TSurfaceModel::TLayerRange { 3, 9 };
+    std::string message = "(none)";
+    try {
+        empty.BuildSurface({ "-1", "1", "-1", "1", "-1", "1", "3", "0", "3", "x" });
+    } catch (const std::exception& error) {
+        message = ErrorMessage(error);
+    }
+    EXPECT_EQ(message, "The grid has 3 layers of cells along x, 0 to 2");
 }
 
 } // namespace

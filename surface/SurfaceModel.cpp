@@ -85,8 +85,7 @@ void TSurfaceModel::BuildSurface(const TSurfaceTexts& texts)
         // No grid: its old memory goes back, and only what the layers need is asked for.
         gridStorage.Reset();
         lengths = ExamineGridLengths(densX, densY, densZ);
-        if (lengths.CellCount() != 0)
-            RequireLayerMemory(lengths);
+        CheckLayerBuild(lengths);
     } else {
         Grid.SetLength(densX, densY, densZ, std::move(gridStorage));
         lengths = { Grid.SizeX(), Grid.SizeY(), Grid.SizeZ() };

@@ -57,14 +57,15 @@ public:
     // would.
     bool ReuseEvaluations = true;
 
-    // The threads of a build by layers; 0 (the default) for one per core.
+    // The threads of a build by layers; 0 (the default) for one per core (CoreCount). A build uses
+    // no more threads than the layers it builds.
     int Threads = 0;
 
     // Only the layers of cells First to Last (i counted from 0, both included); the whole grid when
     // unset. The lists of consecutive ranges, joined, are the whole build's list. A range is built
     // by layers whatever ReuseEvaluations and KeepGrid say; a formula with rn or rm raises
     // Exception, since its draws depend on every evaluation before. Last past the grid's last layer
-    // is taken as the last layer; First past it raises Exception.
+    // is taken as the last layer; First past it raises Exception, even where the grid has no cells.
     struct TLayerRange {
         std::int32_t First = 0, Last = 0;
     };
@@ -120,8 +121,10 @@ public:
 private:
     bool Reusing(const TExpress& express) const;
     bool ByLayers(const TExpress& express) const;
-    int ThreadCount() const;
-    void RequireLayerMemory(const TGridLengths& lengths) const;
+    int ThreadCount(const TLayerRange& layers) const;
+    // Before a build by layers: the range of layers lies in the grid (LayersToBuild), and the machine
+    // can give the memory of its threads.
+    void CheckLayerBuild(const TGridLengths& lengths) const;
 
     // The build by layers (BuildLayers.cpp) in its steps: the layers to build, from Layers; the
     // sweeps run on their threads, giving back the failure, if any, that ended them; then the join.
@@ -139,6 +142,9 @@ private:
     // The last 1/256 step of the build's progress told to Progress.
     int progressStep_ = -1;
 };
+
+// The cores of the machine, at least 1.
+int CoreCount();
 
 // Scales (x, y, z) to length 1 in place; a vector of length 0 or NaN stays as it is.
 void NormalizeVector(double& x, double& y, double& z);

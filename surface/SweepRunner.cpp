@@ -1,5 +1,6 @@
 #include "surface/SweepRunner.h"
 
+#include "runtime/Errors.h"
 #include "runtime/Fpu.h"
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,6 +38,17 @@ struct TFloatingPointModes {
     }
 };
 
+// Starts a thread; a failure is told as one of the system's, with its reason.
+template <typename TBody>
+void StartThread(std::vector<std::thread>& threads, TBody body)
+{
+    try {
+        threads.emplace_back(std::move(body));
+    } catch (const std::system_error& error) {
+        throw ESystemError(ESystemError::StartThread, "", error.code().value());
+    }
+}
+
 } // namespace
 
 void RunSweeps(std::size_t count, const TSweepWork& work, TSweepControl& control, const std::function<void()>& report)
@@ -52,7 +65,7 @@ void RunSweeps(std::size_t count, const TSweepWork& work, TSweepControl& control
     std::exception_ptr abandoned;
     try {
         for (std::size_t sweep = 1; sweep < count; ++sweep)
-            threads.emplace_back([&, sweep] {
+            StartThread(threads, [&, sweep] {
                 modes.Apply();
                 try {
                     work(sweep, silent);
