@@ -139,6 +139,9 @@ TProgramState::TProgramState(const TFormulaProgram& program)
         if (std::int32_t& column = column_[static_cast<std::size_t>(op.Res)]; column < 0)
             column = columns++;
     columns_.resize(static_cast<std::size_t>(columns) * ChunkLength);
+    bounds_.resize(n_);
+    for (std::size_t slot = 0; slot < n_; ++slot)
+        bounds_[slot] = TInterval::Point(slots_[slot]);
     outputIndex_.assign(n_, -1);
     for (int c = 0; c < 3; ++c) {
         const std::span<const std::int32_t> outputs = program.SingleCoordinateOutputs(c);
@@ -291,6 +294,15 @@ long double TProgramState::Shift(int coordinate, long double value, std::int32_t
     }
     const std::int32_t result = program_.ResultSlot();
     return (program_.Depends(result) & On(coordinate)) != 0 ? s[n + result] : s[result];
+}
+
+TInterval TProgramState::Bound(const TInterval (&box)[3])
+{
+    for (int c = 0; c < 3; ++c)
+        bounds_[static_cast<std::size_t>(TFormulaProgram::VariableSlot(c))] = box[c];
+    for (const TProgramOp& op : ops_)
+        bounds_[static_cast<std::size_t>(op.Res)] = BoundOf(op.Code, bounds_[static_cast<std::size_t>(op.A)], bounds_[static_cast<std::size_t>(op.B)]);
+    return bounds_[static_cast<std::size_t>(program_.ResultSlot())];
 }
 
 void TProgramState::Gradient(const TCoordinate (&point)[3], double (&g)[3])

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "formula/CompiledFormula.h"
+#include "formula/Interval.h"
 
 #include <array>
 #include <cstddef>
@@ -96,6 +97,10 @@ public:
     // the coordinate is a table point.
     long double EvaluateAt(const TCoordinate (&point)[3]);
 
+    // A bound of F over the box of the three coordinate ranges: F at any point of the box, to the
+    // last bit, lies in it (Interval.h).
+    TInterval Bound(const TInterval (&box)[3]);
+
     // The three forward differences of TExpress::Gradient at `point` (double coordinates, with their
     // table points where they are ones), bit for bit: F at the point, then for each coordinate F with
     // that coordinate plus h, running only the operations that depend on it.
@@ -140,4 +145,7 @@ private:
     std::vector<long double> columns_;
     // For a slot kept in the tables of its one coordinate, its place k among that axis's outputs.
     std::vector<std::int32_t> outputIndex_;
+    // The slots' bounds for Bound: the values of those that depend on no coordinate, the rest
+    // filled in by each bound.
+    std::vector<TInterval> bounds_;
 };
