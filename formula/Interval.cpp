@@ -84,7 +84,11 @@ TInterval SinCos(const TInterval& a, bool cosine)
     const L shift = cosine ? 0.0L : 0.5L;
     const L t0 = a.Lo / Pi - shift, t1 = a.Hi / Pi - shift;
     const L slack = 0x1p-40L * (1 + std::fabs(t0) + std::fabs(t1));
-    for (L k = std::ceil(t0 - slack); k <= std::floor(t1 + slack); ++k) {
+    const L first = std::ceil(t0 - slack), last = std::floor(t1 + slack);
+    // Two peaks or more, far from 0 where the slack is wide: both 1 and -1.
+    if (last - first >= 1)
+        return Make(-limit, limit);
+    for (L k = first; k <= last; ++k) {
         if (std::fmod(k, 2.0L) == 0)
             bound.Hi = limit;
         else

@@ -143,7 +143,7 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& p
     const std::int32_t sizeZ = static_cast<std::int32_t>(zs.LowIndex.size());
     const std::size_t zPoints = zs.Points.size();
     TProgramState state(program);
-    TLayerSampler sampler(lattice, state);
+    TLayerSampler sampler(lattice, state, isoValue);
     TEdgeNormals kept;
     TLatticeNormals normals(state, kept, zPoints);
     // The cells of a layer that the surface crosses, row after row, and where each row's end.
@@ -188,23 +188,31 @@ void TLayerSweep::Build(const TLayerGeometry& geometry, const TFormulaProgram& p
         };
 
         // The crossed cells and the triangles they make. A cell with all eight corners on one side
-        // makes none, as the extraction itself would find.
+        // makes none, as the extraction itself would find; so does every cell of a tile that the
+        // sampler closed.
         crossed.clear();
         std::size_t triangles = 0;
+        constexpr std::int32_t tileCells = TLayerSampler::TileCells;
         for (std::int32_t j = 0; j < sizeY; ++j) {
             const double* values[2][2];
             rowValues(j, values);
-            for (std::int32_t k = 0; k < sizeZ; ++k) {
-                // Rows can be millions of cells long.
-                if (k % StopCheckCells == StopCheckCells - 1 && stopped())
-                    return;
-                const std::int32_t atZ[2] = { zs.LowIndex[k], zs.HighIndex[k] };
-                int below = 0;
-                for (int c = 0; c < 8; ++c)
-                    below |= static_cast<int>(!(values[CornerPlaces.X[c]][CornerPlaces.Y[c]][atZ[CornerPlaces.Z[c]]] >= isoValue)) << c;
-                if (below != 0 && below != 0xFF) {
-                    crossed.push_back({ k, static_cast<std::uint8_t>(below) });
-                    triangles += static_cast<std::size_t>(CellTriangleCount(below));
+            std::int32_t scanned = 0;
+            for (std::int32_t kt = 0; kt < sampler.ZTiles(); ++kt) {
+                if (!sampler.Open(j / tileCells, kt))
+                    continue;
+                const std::int32_t kEnd = std::min(sizeZ, (kt + 1) * tileCells);
+                for (std::int32_t k = kt * tileCells; k < kEnd; ++k) {
+                    // Rows can be millions of cells long.
+                    if (++scanned % StopCheckCells == 0 && stopped())
+                        return;
+                    const std::int32_t atZ[2] = { zs.LowIndex[k], zs.HighIndex[k] };
+                    int below = 0;
+                    for (int c = 0; c < 8; ++c)
+                        below |= static_cast<int>(!(values[CornerPlaces.X[c]][CornerPlaces.Y[c]][atZ[CornerPlaces.Z[c]]] >= isoValue)) << c;
+                    if (below != 0 && below != 0xFF) {
+                        crossed.push_back({ k, static_cast<std::uint8_t>(below) });
+                        triangles += static_cast<std::size_t>(CellTriangleCount(below));
+                    }
                 }
             }
             rowEnds[static_cast<std::size_t>(j)] = crossed.size();

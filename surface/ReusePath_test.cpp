@@ -105,6 +105,17 @@ const TCase Cases[] = {
     { "values on the iso value at corners (snapped vertices)", Texts("x*y*z", 8) },
     { "zero gradient", Texts("heav(x)-0.5", 6) },
     { "parameters", Texts("x^2+y^2+z^2-a*b+c", 10) },
+    // Densities past a tile of cells, where the build by layers bounds F over tiles and leaves the
+    // corners of those that keep one side unevaluated.
+    { "empty space about a small sphere", Texts("x^2+y^2+z^2-0.05", 41) },
+    { "gyroid, bounds through sin and cos", { "-3.1416", "3.1416", "-3.1416", "3.1416", "-3.1416", "3.1416", "33", "27", "35",
+                                              "sin(x)*cos(y)+sin(y)*cos(z)+sin(z)*cos(x)" } },
+    { "F exactly 0 over whole tiles (a zero corner is above)", Texts("max(x,0)*(y-0.3)+min(z+0.5,0)", 30) },
+    { "bounds that prove little (x-x)", Texts("x-x+y*y-y*y+z*z-z*z+x+0.2*y-0.1", 26) },
+    { "guarded ln, sqrt, division by zero and powers", Texts("ln(x)+sqrt(y)+1/(z-0.25)-x^-2+abs(y)^0.5-1", 30) },
+    { "F below 0 by less than a double's rounding", Texts("min(x-0.2,-1e-400*(y^2+1))", 20) },
+    { "narrow box", { "1e-9", "3e-9", "-2e-9", "1e-9", "0", "1e-9", "17", "25", "19", "x+y+z-2.5e-9" } },
+    { "huge box", { "-1e30", "1e30", "-1e30", "1e30", "-1e30", "1e30", "24", "24", "24", "x^2+y^2+z^2-1e59" } },
     { "a density of 0", { "-1", "1", "-1", "1", "-1", "1", "4", "0", "4", "x" } },
     // Every evaluation draws: these take the plain path whatever the model asks for.
     { "random draws (rm)", Texts("x^2+y^2+z^2-1+rm(0,0.001)", 10) },
