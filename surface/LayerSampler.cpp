@@ -37,7 +37,7 @@ TLatticeAxis LatticeAxis(TAxis cells, bool meetsPredecessorWithHigh)
 // How many points of a row go between two looks at the stop flag.
 constexpr std::int32_t StopCheckInterval = 4096;
 
-// The layers sampled whole after a layer whose bounds cost more than they spared.
+// The fewest layers sampled whole after a layer whose bounds cost more than they spared.
 constexpr std::int32_t UnboundedLayers = 8;
 
 using Clock = std::chrono::steady_clock;
@@ -128,16 +128,26 @@ bool TLayerSampler::Sample(double originX, std::int32_t i, double stepX, const s
     if (!SamplePlane(0, low_, stop) || !SamplePlane(1, high_, stop))
         return false;
     sampled_ = i;
-    // The bounds pay when they cost less than the corners they spared would have: those of the
-    // faces not taken over that were left unevaluated, at this layer's time per corner. Otherwise
-    // the next layers are sampled whole, and bounded again after them.
+    // The bounds pay when they cost less than the corners they spared would have, those of the
+    // faces not taken over that were left unevaluated at this layer's time per corner, and the scan
+    // of the closed tiles' cells, about as much again. Otherwise
+    // the next layers are sampled whole, and bounded again after them: after more of them the more
+    // the bounds cost against a whole layer's corners, and twice as many after every layer in a
+    // row where they did not pay, so that they never cost more than a small part of the sampling.
     if (bounded && evaluated_ > 0) {
         const std::size_t faces = static_cast<std::size_t>(!fromBelow) + static_cast<std::size_t>(!fromAbove);
-        const std::size_t whole = faces * lattice_.PlaneSize();
-        const double spared = whole > evaluated_ ? static_cast<double>(whole - evaluated_) : 0.0;
-        const double perCorner = std::chrono::duration<double>(Clock::now() - classified).count() / static_cast<double>(evaluated_);
-        if (std::chrono::duration<double>(classified - start).count() > spared * perCorner)
-            unboundedLayers_ = UnboundedLayers;
+        const auto whole = static_cast<double>(faces * lattice_.PlaneSize());
+        const auto evaluated = static_cast<double>(evaluated_);
+        const double perCorner = std::chrono::duration<double>(Clock::now() - classified).count() / evaluated;
+        const double boundSeconds = std::chrono::duration<double>(classified - start).count();
+        if (boundSeconds > 2 * std::max(0.0, whole - evaluated) * perCorner) {
+            const double againstWhole = whole > 0 ? boundSeconds / (whole * perCorner) : 0.0;
+            const double layers = std::max<double>(UnboundedLayers, 16 * againstWhole) * static_cast<double>(1u << unpaidLayers_);
+            unboundedLayers_ = static_cast<std::int32_t>(std::min(layers, 1e6));
+            unpaidLayers_ = std::min(unpaidLayers_ + 1, 10);
+        } else {
+            unpaidLayers_ = 0;
+        }
     }
     return true;
 }

@@ -61,7 +61,7 @@ TLayerFaces LayerFaces(double originX, std::int32_t i, double stepX);
 // value, or below it, holds no crossed cell, and its corners are left unevaluated. Tiles are bounded
 // from the whole layer down, four quarters at a time. A layer whose bounds took longer than the
 // corners they spared would have makes the sampler evaluate every corner of the next layers without
-// bounding them, and try again after.
+// bounding them (the more layers the dearer the bounds were), and try again after.
 class TLayerSampler {
 public:
     static constexpr std::int32_t TileCells = 8;
@@ -120,6 +120,8 @@ private:
     std::vector<char> needed_;
     // Layers still to sample without bounds after a layer where the bounds closed few tiles.
     std::int32_t unboundedLayers_ = 0;
+    // The bounded layers in a row whose bounds cost more than they spared.
+    int unpaidLayers_ = 0;
     // The corners evaluated for the layer being sampled.
     std::size_t evaluated_ = 0;
     // The layer whose faces `low_` and `high_` hold; -1 for none.
