@@ -72,73 +72,95 @@ void Routine()
         Result(ValueOf<Code>(A(), 0.0L));
 }
 
-// Each entry is set by its code's name, so that the table cannot drift out of the enum's order.
-constexpr std::array<TOpProc, OpCodeCount> MakeOpRoutines()
+// A routine and the code it computes (NothingCode for OpNothing, -1 for an entry never set). The
+// table's check reads the codes: with the sanitizers, the compiler does not take a function's
+// address as known to be non-null in a constant expression.
+struct TRoutineEntry {
+    TOpProc Proc = nullptr;
+    int Code = -1;
+};
+constexpr int NothingCode = -2;
+constexpr TRoutineEntry Nothing { OpNothing, NothingCode };
+
+template <std::uint16_t Code>
+constexpr TRoutineEntry RoutineEntry()
 {
-    std::array<TOpProc, OpCodeCount> r {};
+    return { Routine<Code>, Code };
+}
+
+// Each entry is set by its code's name, so that the table cannot drift out of the enum's order.
+constexpr std::array<TRoutineEntry, OpCodeCount> MakeOpRoutines()
+{
+    std::array<TRoutineEntry, OpCodeCount> r {};
     // Leaves are never run; RootHolder (opVariable) runs for a formula of one leaf, with nothing to
     // do; opUnused is never produced.
-    r[opVariable] = OpNothing;
-    r[opConstant] = OpNothing;
-    r[opParameter] = OpNothing;
-    r[opUnused] = OpNothing;
-    r[opNeg] = Routine<opNeg>;
-    r[opAdd] = Routine<opAdd>;
-    r[opSub] = Routine<opSub>;
-    r[opMul] = Routine<opMul>;
-    r[opDiv] = Routine<opDiv>;
-    r[opIntPower] = Routine<opIntPower>;
-    r[opPower] = Routine<opPower>;
-    r[opCos] = Routine<opCos>;
-    r[opSin] = Routine<opSin>;
-    r[opExp] = Routine<opExp>;
-    r[opLn] = Routine<opLn>;
-    r[opSqrt] = Routine<opSqrt>;
-    r[opArctan] = Routine<opArctan>;
-    r[opSquare] = Routine<opSquare>;
-    r[opCube] = Routine<opCube>;
-    r[opFourth] = Routine<opFourth>;
-    r[opAbs] = Routine<opAbs>;
-    r[opMax] = Routine<opMax>;
-    r[opMin] = Routine<opMin>;
-    r[opHeav] = Routine<opHeav>;
-    r[opPh] = Routine<opPh>;
-    r[opRn] = Routine<opRn>;
-    r[opArg] = Routine<opArg>;
-    r[opSinh] = Routine<opSinh>;
-    r[opCosh] = Routine<opCosh>;
-    r[opR] = Routine<opR>;
-    r[opRm] = Routine<opRm>;
-    r[opFr] = Routine<opFr>;
-    r[opLt] = Routine<opLt>;
-    r[opEq] = Routine<opEq>;
-    r[opLe] = Routine<opLe>;
-    r[opNe] = Routine<opNe>;
-    r[opTan] = Routine<opTan>;
-    r[opTanh] = Routine<opTanh>;
-    r[opArcsin] = Routine<opArcsin>;
-    r[opArccos] = Routine<opArccos>;
+    r[opVariable] = Nothing;
+    r[opConstant] = Nothing;
+    r[opParameter] = Nothing;
+    r[opUnused] = Nothing;
+    r[opNeg] = RoutineEntry<opNeg>();
+    r[opAdd] = RoutineEntry<opAdd>();
+    r[opSub] = RoutineEntry<opSub>();
+    r[opMul] = RoutineEntry<opMul>();
+    r[opDiv] = RoutineEntry<opDiv>();
+    r[opIntPower] = RoutineEntry<opIntPower>();
+    r[opPower] = RoutineEntry<opPower>();
+    r[opCos] = RoutineEntry<opCos>();
+    r[opSin] = RoutineEntry<opSin>();
+    r[opExp] = RoutineEntry<opExp>();
+    r[opLn] = RoutineEntry<opLn>();
+    r[opSqrt] = RoutineEntry<opSqrt>();
+    r[opArctan] = RoutineEntry<opArctan>();
+    r[opSquare] = RoutineEntry<opSquare>();
+    r[opCube] = RoutineEntry<opCube>();
+    r[opFourth] = RoutineEntry<opFourth>();
+    r[opAbs] = RoutineEntry<opAbs>();
+    r[opMax] = RoutineEntry<opMax>();
+    r[opMin] = RoutineEntry<opMin>();
+    r[opHeav] = RoutineEntry<opHeav>();
+    r[opPh] = RoutineEntry<opPh>();
+    r[opRn] = RoutineEntry<opRn>();
+    r[opArg] = RoutineEntry<opArg>();
+    r[opSinh] = RoutineEntry<opSinh>();
+    r[opCosh] = RoutineEntry<opCosh>();
+    r[opR] = RoutineEntry<opR>();
+    r[opRm] = RoutineEntry<opRm>();
+    r[opFr] = RoutineEntry<opFr>();
+    r[opLt] = RoutineEntry<opLt>();
+    r[opEq] = RoutineEntry<opEq>();
+    r[opLe] = RoutineEntry<opLe>();
+    r[opNe] = RoutineEntry<opNe>();
+    r[opTan] = RoutineEntry<opTan>();
+    r[opTanh] = RoutineEntry<opTanh>();
+    r[opArcsin] = RoutineEntry<opArcsin>();
+    r[opArccos] = RoutineEntry<opArccos>();
     return r;
 }
 
 // Every code has a routine, and no routine but OpNothing serves two codes: a forgotten line leaves
-// a null entry, a copied line a routine twice.
-constexpr bool EveryCodeHasItsOwnRoutine(const std::array<TOpProc, OpCodeCount>& routines)
+// an entry never set, a copied line a routine under another code's name.
+constexpr bool EveryCodeHasItsOwnRoutine(const std::array<TRoutineEntry, OpCodeCount>& routines)
 {
-    for (std::size_t i = 0; i < routines.size(); ++i) {
-        if (routines[i] == nullptr)
+    for (std::size_t i = 0; i < routines.size(); ++i)
+        if (routines[i].Code != NothingCode && routines[i].Code != static_cast<int>(i))
             return false;
-        for (std::size_t j = i + 1; j < routines.size(); ++j)
-            if (routines[j] == routines[i] && routines[i] != OpNothing)
-                return false;
-    }
     return true;
+}
+
+constexpr std::array<TRoutineEntry, OpCodeCount> RoutineEntries = MakeOpRoutines();
+static_assert(RoutineEntries.size() == OpCodeCount && EveryCodeHasItsOwnRoutine(RoutineEntries));
+
+constexpr std::array<TOpProc, OpCodeCount> Procs(const std::array<TRoutineEntry, OpCodeCount>& entries)
+{
+    std::array<TOpProc, OpCodeCount> procs {};
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        procs[i] = entries[i].Proc;
+    return procs;
 }
 
 } // namespace
 
-constexpr std::array<TOpProc, OpCodeCount> OpRoutines = MakeOpRoutines();
-static_assert(OpRoutines.size() == OpCodeCount && EveryCodeHasItsOwnRoutine(OpRoutines));
+constexpr std::array<TOpProc, OpCodeCount> OpRoutines = Procs(RoutineEntries);
 
 long double WholePower(long double a, std::uint64_t n)
 {
