@@ -7,16 +7,6 @@
 
 static_assert(std::bit_cast<std::uint64_t>(TExpress::DerivativeStep) == 0x3EE4F8B588E368F1u);
 
-namespace {
-
-// (f1 - f0) / h in extended precision, rounded to double once at the end.
-inline double ForwardDifference(long double f1, long double f0)
-{
-    return static_cast<double>((f1 - f0) / TExpress::DerivativeStep);
-}
-
-} // namespace
-
 TExpress::TExpress()
 {
     for (long double& p : Params)

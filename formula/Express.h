@@ -69,6 +69,9 @@ public:
     long double EvalFormula(long double x, long double y, long double z);
     long double EvalOne(long double x, long double y, long double z);
 
+    // The compiled formula in force; null while uncompiled.
+    const TCompiledFormula* Compiled() const { return Formula.get(); }
+
 private:
     TEvalFunc EvalBound;
     std::unique_ptr<TCompiledFormula> Formula; // null while uncompiled
@@ -78,3 +81,10 @@ private:
     bool CompileError = false;
     bool drawsRandomNumbers_ = false;
 };
+
+// (f1 - f0) / h in extended precision, rounded to double once at the end: the forward difference of
+// DerivX, DerivY, DerivZ and Gradient.
+inline double ForwardDifference(long double f1, long double f0)
+{
+    return static_cast<double>((f1 - f0) / TExpress::DerivativeStep);
+}

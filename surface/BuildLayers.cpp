@@ -6,6 +6,7 @@
 #include "surface/SurfaceModel.h"
 
 #include "formula/Express.h"
+#include "formula/Program.h"
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"
 #include "surface/LayerJoin.h"
@@ -17,11 +18,9 @@
 #include <chrono>
 #include <exception>
 #include <limits>
-#include <memory>
 #include <span>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -29,35 +28,9 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Besides its planes, a thread holds a compiled formula, the tables of its normal cache and the first
+// Besides its planes, a thread holds a program state, the tables of its normal cache and the first
 // mapping of its piece.
 constexpr std::uint64_t ThreadBytes = 4u << 20;
-
-// One compiled formula for each sweep: the build's own for sweep 0, copies for the others.
-// Evaluation writes into the formula's own cells, so every thread needs its own. The copies are
-// compiled here, before any sweep starts, so that a build that cannot compile them (out of memory)
-// fails before a thread is started.
-class TSweepFormulas {
-public:
-    TSweepFormulas(TExpress& express, std::size_t sweeps)
-        : formulas_ { &express }
-    {
-        for (std::size_t s = 1; s < sweeps; ++s) {
-            auto copy = std::make_unique<TExpress>();
-            std::copy(std::begin(express.Params), std::end(express.Params), std::begin(copy->Params));
-            copy->SetExpression(express.Expression());
-            formulas_.push_back(copy.get());
-            copies_.push_back(std::move(copy));
-        }
-    }
-
-    // Sweep s's formula at s.
-    std::span<TExpress* const> Each() const { return formulas_; }
-
-private:
-    std::vector<std::unique_ptr<TExpress>> copies_;
-    std::vector<TExpress*> formulas_;
-};
 
 // The sweeps sample and extract in turn, layer by layer: the wall time of their run is split in the
 // proportion of the time all of them spent on each, and the join counts as extraction.
@@ -112,14 +85,14 @@ TSurfaceModel::TLayerRange TSurfaceModel::LayersToBuild(const TGridLengths& leng
 }
 
 std::exception_ptr TSurfaceModel::RunLayerSweeps(
-    TLayerRanges& ranges, const TLayerGeometry& geometry, std::span<TExpress* const> formulas, double rows)
+    TLayerRanges& ranges, const TLayerGeometry& geometry, const TFormulaProgram& program, double rows)
 {
     const std::span<TLayerSweep> sweeps = ranges.Sweeps();
     TSweepControl control;
     try {
         RunSweeps(
             sweeps.size(),
-            [&](std::size_t s, const std::function<void()>& tell) { sweeps[s].Build(geometry, *formulas[s], 0.0, control, tell); },
+            [&](std::size_t s, const std::function<void()>& tell) { sweeps[s].Build(geometry, program, 0.0, control, tell); },
             control,
             [&] {
                 // Nothing to tell before the first row is done.
@@ -140,13 +113,14 @@ void TSurfaceModel::BuildLayers(TExpress& express, const TGridLengths& lengths)
     const std::size_t threads = static_cast<std::size_t>(ThreadCount(layers));
     const TLayerLattice lattice(OriginY, lengths.Y, StepY, OriginZ, lengths.Z, StepZ);
     const TLayerGeometry geometry { OriginX, StepX, &lattice };
-    const TSweepFormulas formulas(express, threads);
+    // One program for every sweep: the threads only read it, each in a state of its own.
+    const TFormulaProgram program(*express.Compiled());
     TLayerRanges ranges(layers.First, layers.Last, threads);
     LastBuildTimes.Compile += SecondsSince(start);
 
     const Clock::time_point running = Clock::now();
     std::exception_ptr failure
-        = RunLayerSweeps(ranges, geometry, formulas.Each(), static_cast<double>(layerCount) * lengths.Y);
+        = RunLayerSweeps(ranges, geometry, program, static_cast<double>(layerCount) * lengths.Y);
     const double runSeconds = SecondsSince(running);
 
     // After a failure the join keeps a beginning of the list; the failure of the run comes out

@@ -81,10 +81,10 @@ public:
     void Clear();
 
 private:
-    // The join of a build by layers moves and copies the pages of lists (LayerJoin.h).
-    friend void ReserveForPieces(TTriangles& list, std::size_t count);
+    // The join of a build by layers moves the pages of pieces into lists (LayerJoin.h).
+    friend void ReserveForPieces(TTriangles& list, std::size_t count, std::size_t front);
     friend void AppendMoving(TTriangles& list, TTriangles& piece);
-    friend void AppendRunsInReverse(TTriangles& list, TTriangles& piece, const std::vector<std::size_t>& runStarts);
+    friend void AppendPages(TTriangles& list, TMappedBlock& block, std::size_t first, std::size_t count);
 
     TMappedBlock mapping_;
     std::size_t size_ = 0;

@@ -3,6 +3,7 @@
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -35,9 +36,9 @@ std::size_t JoinedCount(const TTriangles& list, const std::vector<TLayerSweep*>&
 {
     std::size_t count = list.size();
     for (const TLayerSweep* sweep : sweeps) {
-        if (!BuildListTakes(count, sweep->Piece.size()))
+        if (!BuildListTakes(count, sweep->PieceSize()))
             break;
-        count += sweep->Piece.size();
+        count += sweep->PieceSize();
     }
     return count;
 }
@@ -48,34 +49,61 @@ void JoinRanges(TLayerRanges& ranges, TTriangles& list)
 {
     const std::vector<TLayerSweep*> sweeps = SweepsToJoin(ranges);
     const std::size_t count = JoinedCount(list, sweeps);
+    std::size_t front = 0;
+    for (TLayerSweep* sweep : sweeps)
+        if (!sweep->BackwardPiece.empty())
+            front = std::max(front, sweep->BackwardPiece.FirstByte());
     // The room is made only once the list holds triangles: until then an upward piece becomes the
     // list itself, mapping and all.
     bool roomMade = false;
     const auto makeRoom = [&] {
         if (!roomMade)
-            ReserveForPieces(list, count);
+            ReserveForPieces(list, count, front);
         roomMade = true;
     };
     for (TLayerSweep* sweep : sweeps) {
-        if (!BuildListTakes(list.size(), sweep->Piece.size()))
+        if (!BuildListTakes(list.size(), sweep->PieceSize()))
             throw EOutOfMemory();
         if (sweep->Direction == TDirection::Upward) {
             AppendMoving(list, sweep->Piece);
             if (!list.empty())
                 makeRoom();
-        } else if (!sweep->Piece.empty()) {
+        } else if (!sweep->BackwardPiece.empty()) {
             makeRoom();
-            AppendRunsInReverse(list, sweep->Piece, sweep->RunStarts);
+            AppendMoving(list, sweep->BackwardPiece);
         }
     }
 }
 
-void ReserveForPieces(TTriangles& list, std::size_t count)
+void ReserveForPieces(TTriangles& list, std::size_t count, std::size_t front)
 {
-    // Each join puts a piece at a huge-page boundary past the end of the list, rounded up to pages.
-    const std::size_t bytes = RoundUpToPages(count * sizeof(TTriangle)) + HugePageBytes + RoundUpToPages(1);
+    // Each join puts a mapping at a huge-page boundary past the end of the list: its triangles
+    // rounded up to pages, and for a downward piece the room before them.
+    const std::size_t bytes
+        = RoundUpToPages(count * sizeof(TTriangle)) + HugePageBytes + RoundUpToPages(1) + RoundUpToPages(front);
     if (list.mapping_.Bytes() < bytes)
         list.mapping_.Resize(bytes);
+}
+
+void AppendPages(TTriangles& list, TMappedBlock& block, std::size_t first, std::size_t count)
+{
+    const std::size_t end = list.size_ * sizeof(TTriangle), bytes = count * sizeof(TTriangle);
+    // The block's pages go to the first huge-page boundary at or after the end of the list, which
+    // moves huge pages whole (at a smaller boundary the kernel splits them, and every small page then
+    // faults again when touched); then its triangles move down onto that end, mostly within pages
+    // already held.
+    const std::size_t boundary = (end + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    if (list.mapping_.Bytes() < boundary + block.Bytes())
+        list.mapping_.Resize(boundary + block.Bytes());
+    const std::size_t from = boundary + first;
+    block.MoveInto(list.mapping_, boundary);
+    char* const base = static_cast<char*>(list.mapping_.Data());
+    std::memmove(base + end, base + from, bytes);
+    // What the shift left behind the last triangle must read as fresh pages do; before the
+    // triangles the block held nothing, and the list nothing past its end.
+    const std::size_t stale = std::max(end + bytes, from);
+    std::memset(base + stale, 0, from + bytes - stale);
+    list.size_ += count;
 }
 
 void AppendMoving(TTriangles& list, TTriangles& piece)
@@ -88,46 +116,15 @@ void AppendMoving(TTriangles& list, TTriangles& piece)
         list = std::move(piece);
         return;
     }
-    const std::size_t end = list.size_ * sizeof(TTriangle), bytes = piece.size_ * sizeof(TTriangle);
-    // The piece's pages go to the first huge-page boundary at or after the end of the list, which
-    // moves huge pages whole (at a smaller boundary the kernel splits them, and every small page
-    // then faults again when touched); then its triangles move down onto that end, within pages
-    // already held.
-    const std::size_t boundary = (end + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-    const std::size_t pages = RoundUpToPages(bytes);
-    if (list.mapping_.Bytes() < boundary + pages)
-        list.mapping_.Resize(boundary + pages);
-    piece.mapping_.Resize(pages);
-    piece.mapping_.MoveInto(list.mapping_, boundary);
-    char* const base = static_cast<char*>(list.mapping_.Data());
-    std::memmove(base + end, base + boundary, bytes);
-    // What the shift left behind the last triangle must read as fresh pages do.
-    std::memset(base + end + bytes, 0, boundary + pages - (end + bytes));
-    list.size_ += piece.size_;
+    // The mapping past the piece's last page goes back first: it holds nothing.
+    piece.mapping_.Resize(RoundUpToPages(piece.size_ * sizeof(TTriangle)));
+    AppendPages(list, piece.mapping_, 0, piece.size_);
     piece.size_ = 0;
 }
 
-void AppendRunsInReverse(TTriangles& list, TTriangles& piece, const std::vector<std::size_t>& runStarts)
+void AppendMoving(TTriangles& list, TBackwardPiece& piece)
 {
-    if (piece.empty()) {
-        piece.Clear();
-        return;
-    }
-    TTriangle* next = list.Append(piece.size_);
-    std::size_t end = piece.size_;
-    for (auto start = runStarts.rbegin(); start != runStarts.rend(); ++start) {
-        // A run without triangles; the piece may be given back already.
-        if (*start == end)
-            continue;
-        std::memcpy(next, piece.data() + *start, (end - *start) * sizeof(TTriangle));
-        next += end - *start;
-        end = *start;
-        // Whole huge pages past the run's start go back; the mapping never splits one.
-        const std::size_t kept = (end * sizeof(TTriangle) + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-        if (kept == 0)
-            piece.mapping_.Reset();
-        else if (kept < piece.mapping_.Bytes())
-            piece.mapping_.Resize(kept);
-    }
+    if (!piece.empty())
+        AppendPages(list, piece.Block(), piece.FirstByte(), piece.size());
     piece.Clear();
 }

@@ -56,49 +56,53 @@ TEST(LayerJoin, PiecesJoinedByMovingTheirPagesKeepEveryTriangleInOrder)
     }
 }
 
-// The layers a thread builds downward join in reverse, run by run: every triangle once, in order,
-// whatever runs are empty, into a list with room made for them or without.
-TEST(LayerJoin, RunsJoinedInReverseKeepEveryTriangleInOrder)
+// A downward sweep puts each layer's run in front of the runs before: its piece grows at its front
+// and joins by moving its pages, every triangle once, in order, whatever runs are empty or span huge
+// pages, after a list with triangles or without; the list then grows as any list, from zeroed
+// triangles.
+TEST(LayerJoin, PiecesFilledFromTheEndJoinByMovingTheirPages)
 {
     struct TJoin {
-        std::size_t before;           // triangles already in the list
-        std::vector<std::size_t> runs; // the runs' sizes in the list's order; the piece holds them last first
-        bool reserved;
+        std::size_t before;            // triangles already in the list
+        std::vector<std::size_t> runs; // the runs' sizes in the list's order; the piece takes them last first
     };
     const TJoin joins[] = {
-        { 0, {}, false },
-        { 0, { 0, 0 }, true },
-        { 5, { 3 }, true },
-        { 0, { 4, 0, 7 }, false },
-        { 257, { 0, 0, 12, 0, 1 }, true },
-        { 100, { 20000, 1, 30000, 0 }, true }, // runs across huge pages, given back as they go
-        { 0, { 0, 15000, 0, 15000, 0 }, false },
+        { 0, {} },
+        { 0, { 0, 0 } },
+        { 5, { 3 } },
+        { 0, { 4, 0, 7 } },
+        { 257, { 0, 0, 12, 0, 1 } },
+        { 100, { 20000, 1, 30000, 0 } }, // runs across huge pages
+        { 0, { 0, 15000, 0, 15000, 0 } },
+        { 3, { 9000, 9000, 9000, 9000, 9000, 9000, 9000 } },
     };
     for (const TJoin& join : joins) {
         SCOPED_TRACE(testing::PrintToString(join.runs));
         std::size_t total = join.before;
         for (const std::size_t run : join.runs)
             total += run;
-        TTriangles piece;
-        std::vector<std::size_t> starts;
+        TBackwardPiece piece;
         std::size_t end = total;
         for (auto run = join.runs.rbegin(); run != join.runs.rend(); ++run) {
-            starts.push_back(piece.size());
             end -= *run;
-            if (*run > 0) {
-                TTriangle* added = piece.Append(*run);
-                for (std::size_t n = 0; n < *run; ++n)
-                    Label(added[n], static_cast<double>(end + n + 1));
-            }
+            TTriangle* room = piece.PrependToBuild(*run);
+            for (std::size_t n = 0; n < *run; ++n)
+                Label(room[n], static_cast<double>(end + n + 1));
         }
+        ASSERT_EQ(piece.size(), total - join.before);
         TTriangles list = Labelled(0, join.before);
-        if (join.reserved)
-            ReserveForPieces(list, total);
-        AppendRunsInReverse(list, piece, starts);
+        ReserveForPieces(list, total, piece.empty() ? 0 : piece.FirstByte());
+        AppendMoving(list, piece);
         EXPECT_TRUE(piece.empty());
-        EXPECT_EQ(piece.data(), nullptr) << "the piece holds nothing afterwards";
+        EXPECT_EQ(piece.Block().Data(), nullptr) << "the piece holds nothing afterwards";
         ASSERT_EQ(list.size(), total);
         EXPECT_EQ(InOrder(list), total);
+        constexpr std::size_t more = 1000;
+        TTriangle* added = list.Append(more);
+        std::size_t zeroed = 0;
+        for (std::size_t n = 0; n < more; ++n)
+            zeroed += HasLabel(added[n], 0);
+        EXPECT_EQ(zeroed, more) << "new triangles start zeroed";
     }
 }
 
@@ -113,17 +117,15 @@ std::size_t TrianglesBefore(std::int32_t layer)
     return std::accumulate(LayerTriangles, LayerTriangles + layer, std::size_t { 0 });
 }
 
-// Lays layer `layer` into the sweep's piece as a sweep does (a new run when it goes downward): all
-// its triangles, or the first half of them for a sweep stopped within it, each labelled with its
-// place in the whole build's list.
+// Lays layer `layer` into the sweep's piece as a sweep does (in front of the runs before when it
+// goes downward): all its triangles, or the first half of them for a sweep stopped within it, each
+// labelled with its place in the whole build's list.
 void MakeLayer(TLayerSweep& sweep, std::int32_t layer, bool whole)
 {
-    if (sweep.Direction == TDirection::Downward)
-        sweep.RunStarts.push_back(sweep.Piece.size());
     const std::size_t count = whole ? LayerTriangles[layer] : LayerTriangles[layer] / 2;
     if (count == 0)
         return;
-    TTriangle* added = sweep.Piece.Append(count);
+    TTriangle* added = sweep.Direction == TDirection::Downward ? sweep.BackwardPiece.PrependToBuild(count) : sweep.Piece.Append(count);
     for (std::size_t n = 0; n < count; ++n)
         Label(added[n], static_cast<double>(TrianglesBefore(layer) + n + 1));
 }
@@ -209,7 +211,7 @@ TEST(LayerJoin, KeepsTheRangesBeforeTheFirstUnfinishedOneThenWhatItMadeUpward)
         for (std::size_t r = 0; r < std::min(cut + 1, ranges.RangeCount()); ++r) {
             EXPECT_TRUE(ranges.Upward(r).Piece.empty()) << "range " << r << ": joined pieces are left empty";
             if (r < cut && ranges.Downward(r) != nullptr) {
-                EXPECT_TRUE(ranges.Downward(r)->Piece.empty()) << "range " << r << ": joined pieces are left empty";
+                EXPECT_TRUE(ranges.Downward(r)->BackwardPiece.empty()) << "range " << r << ": joined pieces are left empty";
             }
         }
     }

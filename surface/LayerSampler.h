@@ -1,5 +1,7 @@
 // F at the corners of one layer of cells at a time (all the cells of one index i along x), for the
-// build that never holds the whole grid.
+// build that never holds the whole grid. F comes from the thread's state of the build's shared
+// program, a row of z points at a time, with the lattice's points as the tables of its axes: the y
+// and z points, and the two faces of the layer as the x points 0 (low) and 1 (high).
 //
 // The corners of a layer lie on its two faces (constant x), at the y and z coordinates of a lattice
 // that every layer shares. Where two neighbouring cells compute a common corner coordinate with the
@@ -17,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-class TExpress;
+class TProgramState;
 
 // One axis of the lattice, y or z: coordinates by cell, and where each stands among the points.
 struct TLatticeAxis {
@@ -51,26 +53,78 @@ struct TLayerFaces {
 };
 TLayerFaces LayerFaces(double originX, std::int32_t i, double stepX);
 
-// The values of F on the two faces of a layer; one per thread, with that thread's compiled formula.
+// The values of F on the two faces of a layer; one per thread, with that thread's program state.
+//
+// The cells of a layer are taken in tiles of TileCells by TileCells cells along y and z. Before
+// it evaluates a tile's corners, the sampler bounds F over the tile's box (TProgramState::Bound):
+// a tile whose bound proves every corner's value, rounded to double, to be at or above the iso
+// value, or below it, holds no crossed cell, and its corners are left unevaluated. Tiles are bounded
+// from the whole layer down, four quarters at a time. A layer whose bounds took longer than the
+// corners they spared would have makes the sampler evaluate every corner of the next layers without
+// bounding them (the more layers the dearer the bounds were), and try again after.
 class TLayerSampler {
 public:
-    TLayerSampler(const TLayerLattice& lattice, TExpress& express);
+    static constexpr std::int32_t TileCells = 8;
+
+    // Makes the state's tables of the lattice's y and z points.
+    TLayerSampler(const TLayerLattice& lattice, TProgramState& state, double isoValue);
 
     // Samples layer i: afterwards Low() and High() hold the planes of its lower and upper face, F
-    // rounded to double at every y point and z point of the lattice, z fastest. A face shared with the layer sampled
-    // last, the one below or the one above, is taken over. Returns false, leaving the planes
-    // unfinished, as soon as `stop` is seen set.
+    // rounded to double at every y point and z point of the lattice that a cell of an open tile has
+    // as a corner (Open), z fastest, and the state's x table holds the two faces. What a face shared
+    // with the layer sampled last, the one below or the one above, holds already is taken over.
+    // Returns false, leaving the planes unfinished, as soon as `stop` is seen set.
     bool Sample(double originX, std::int32_t i, double stepX, const std::atomic<bool>& stop);
 
-    const double* Low() const { return low_.data(); }
-    const double* High() const { return high_.data(); }
+    const double* Low() const { return low_.values.data(); }
+    const double* High() const { return high_.values.data(); }
+
+    // Whether tile (jt, kt) of the layer sampled last, the cells TileCells jt to TileCells (jt + 1)
+    // - 1 along y and likewise along z, may hold a crossed cell: only then are its corners sampled.
+    bool Open(std::int32_t jt, std::int32_t kt) const { return open_[static_cast<std::size_t>(jt * zTiles_ + kt)] != 0; }
+    std::int32_t ZTiles() const { return zTiles_; }
+
+    // Which face of the layer sampled last was taken over from the layer sampled before it.
+    enum class TTakenOver { None, LowFromBelow, HighFromAbove };
+    TTakenOver TakenOver() const { return takenOver_; }
 
 private:
-    bool SamplePlane(double x, std::vector<double>& plane, const std::atomic<bool>& stop);
+    // A face's plane and which of its values hold F: one flag for each y point and tile column kt,
+    // set when the z points of the column's cells hold F at that y point.
+    struct TPlane {
+        std::vector<double> values;
+        std::vector<char> done;
+    };
+    // The points of the cells of one tile row or column: the first and last index in Points, and
+    // the least and greatest coordinate among them.
+    struct TTileSpan {
+        std::int32_t first, last;
+        double least, greatest;
+    };
+    static std::vector<TTileSpan> TileSpans(const TLatticeAxis& axis);
+
+    // Decides which tiles are open: by bounds (true), or all of them.
+    bool Classify(double xLow, double xHigh);
+    void ClassifyTiles(const double (&x)[2], std::int32_t jt0, std::int32_t jt1, std::int32_t kt0, std::int32_t kt1);
+    bool SamplePlane(std::int32_t face, TPlane& plane, const std::atomic<bool>& stop);
 
     const TLayerLattice& lattice_;
-    TExpress& express_;
-    std::vector<double> low_, high_;
+    TProgramState& state_;
+    double isoValue_;
+    TPlane low_, high_;
+    std::int32_t yTiles_, zTiles_;
+    std::vector<TTileSpan> ySpans_, zSpans_;
+    // By tile, jt major: 1 when open.
+    std::vector<char> open_;
+    // By y point and tile column: 1 when some open tile needs that part of a plane.
+    std::vector<char> needed_;
+    // Layers still to sample without bounds after a layer where the bounds closed few tiles.
+    std::int32_t unboundedLayers_ = 0;
+    // The bounded layers in a row whose bounds cost more than they spared.
+    int unpaidLayers_ = 0;
+    // The corners evaluated for the layer being sampled.
+    std::size_t evaluated_ = 0;
     // The layer whose faces `low_` and `high_` hold; -1 for none.
     std::int32_t sampled_ = -1;
+    TTakenOver takenOver_ = TTakenOver::None;
 };

@@ -5,11 +5,12 @@
 //
 // What one thread does with a range is a sweep: each layer sampled as soon as the one it took
 // before is extracted, each of its cells extracted as soon as its corners are known, into a
-// triangle list of its own, its piece. A sweep has its own compiled formula and its own normal
-// cache, so sweeps on different threads share nothing but what they only read and the queue of the
-// range they take layers from.
+// triangle list of its own, its piece. A sweep evaluates the build's shared program in a state of
+// its own and has its own normal cache, so sweeps on different threads share nothing but what they
+// only read and the queue of the range they take layers from.
 #pragma once
 
+#include "surface/BackwardPiece.h"
 #include "surface/Datos.h"
 #include "surface/SweepRunner.h"
 
@@ -21,7 +22,7 @@
 #include <span>
 #include <vector>
 
-class TExpress;
+class TFormulaProgram;
 struct TLayerLattice;
 
 // The box that the layers cut: the x of layer i comes from OriginX and StepX, y and z from the lattice.
@@ -52,22 +53,23 @@ public:
     // The range the sweep takes its layers from, and in which direction.
     TLayerQueue* Queue = nullptr;
     TDirection Direction = TDirection::Upward;
-    // The piece: the triangles of the sweep's layers, one run per layer in the order the layers
-    // were taken, each run in the build's order. Upward, the piece is in the build's order.
+    // The piece: the triangles of the sweep's layers, one run per layer, in the build's order.
+    // Upward, each run goes after the runs before, in Piece; downward, each run goes in front of the
+    // runs before, in BackwardPiece.
     TTriangles Piece;
-    // Downward: where each run begins in Piece, in the order the layers were taken.
-    std::vector<std::size_t> RunStarts;
-    // True once the range had no layer left for the sweep and every layer it took is in Piece.
+    TBackwardPiece BackwardPiece;
+    // The triangles in the sweep's piece.
+    std::size_t PieceSize() const { return Direction == TDirection::Upward ? Piece.size() : BackwardPiece.size(); }
+    // True once the range had no layer left for the sweep and every layer it took is in its piece.
     bool Finished = false;
     // The time spent on each half of the work, for the build's own account of its phases.
     double SampleSeconds = 0, ExtractSeconds = 0;
 
-    // Builds layers of the range with `express`, a compiled formula that draws no random numbers and
-    // that nothing else evaluates meanwhile, calling `tell` (when not empty) after each row. Stops
-    // early, unfinished, when control.Stop is set. Raises EOutOfMemory when the piece cannot grow,
-    // keeping the triangles appended before, and whatever `tell` raises.
-    void Build(const TLayerGeometry& geometry, TExpress& express, double isoValue, TSweepControl& control,
-        const std::function<void()>& tell);
+    // Builds layers of the range with the program of F, calling `tell` (when not empty) after each
+    // row. Stops early, unfinished, when control.Stop is set. Raises EOutOfMemory when the piece
+    // cannot grow, keeping the triangles appended before, and whatever `tell` raises.
+    void Build(const TLayerGeometry& geometry, const TFormulaProgram& program, double isoValue,
+        TSweepControl& control, const std::function<void()>& tell);
 };
 
 // The ranges of one build by layers and their sweeps, one sweep per thread. The layers First to

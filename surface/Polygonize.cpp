@@ -107,17 +107,18 @@ void TSurfaceModel::PolygonizeGrid(TExpress& express, double isoValue)
     if (Grid.empty())
         return;
     const bool reusing = Reusing(express);
-    TNormalCache normals;
+    TNormalCache cache;
+    TExpressNormals normals(express, cache);
     const std::int32_t sizeX = Grid.SizeX(), sizeY = Grid.SizeY(), sizeZ = Grid.SizeZ();
     const double rows = static_cast<double>(sizeX) * sizeY;
     for (std::int32_t i = 0; i < sizeX; ++i) {
-        normals.NextLayer();
+        cache.NextLayer();
         for (std::int32_t j = 0; j < sizeY; ++j) {
             for (std::int32_t k = 0; k < sizeZ; ++k) {
                 const TGridCell& cell = Grid(i, j, k);
                 if (reusing) {
                     try {
-                        PolygonizeCellReusing(cell, isoValue, express, normals, Triangles);
+                        PolygonizeCellReusing(cell, isoValue, normals, Triangles);
                     } catch (...) {
                         TriangleCount = static_cast<std::int32_t>(Triangles.size());
                         throw;

@@ -3,8 +3,9 @@
 // - a cell with all eight corners on one side yields nothing and is passed over;
 // - the tetrahedra of a cell share edges, always taken in the same direction (see CellEdges), so
 //   each crossing point is interpolated once per cell from the same inputs;
-// - a normal is made once for each vertex bit pattern (TNormalCache), from TExpress::Gradient,
-//   which evaluates F at the vertex itself once for its three forward differences.
+// - the normal of each crossing is asked once per cell of whoever supplies them (TCellNormals); on
+//   the grid path a normal is made once for each vertex bit pattern (TNormalCache), from
+//   TExpress::Gradient, which evaluates F at the vertex itself once for its three forward differences.
 // All of this holds only for formulas that draw no random numbers.
 #include "surface/PolygonizeReusing.h"
 
@@ -63,8 +64,25 @@ struct TCrossing {
 
 } // namespace
 
-void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TExpress& express, TNormalCache& normals,
-    TTriangles& list)
+void TExpressNormals::NormalAt(int, int, const TPoint3& vertex, double (&normal)[3])
+{
+    bool added = false;
+    TNormalCache::TNormal& cached = cache_.FindOrAdd(vertex, added);
+    if (added) {
+        // What DerivX, DerivY, DerivZ and NormalizeVector give at the vertex.
+        express_.Gradient(vertex[0], vertex[1], vertex[2], cached);
+        NormalizeVector(cached[0], cached[1], cached[2]);
+    }
+    for (int d = 0; d < 3; ++d)
+        normal[d] = cached[d];
+}
+
+namespace {
+
+// The extraction of one cell with its triangles put where room(count) says, tetrahedron after
+// tetrahedron.
+template <typename TRoom>
+void PolygonizeCellInto(const TGridCell& cell, double isoValue, TCellNormals& normals, TRoom&& room)
 {
     const int below = CornersBelow(cell, isoValue);
     if (below == 0 || below == 0xFF)
@@ -91,20 +109,12 @@ void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TExpress& exp
             crossing.Vertex = TSurfaceModel::InterpolateVertex({ cell.Corner[a][0], cell.Corner[a][1], cell.Corner[a][2] },
                                                 { cell.Corner[b][0], cell.Corner[b][1], cell.Corner[b][2] },
                                                 isoValue, cell.Value[a], cell.Value[b]);
-            bool added = false;
-            TNormalCache::TNormal& normal = normals.FindOrAdd(crossing.Vertex, added);
-            if (added) {
-                // What DerivX, DerivY, DerivZ and NormalizeVector give at the vertex.
-                express.Gradient(crossing.Vertex[0], crossing.Vertex[1], crossing.Vertex[2], normal);
-                NormalizeVector(normal[0], normal[1], normal[2]);
-            }
-            for (int d = 0; d < 3; ++d)
-                crossing.Normal[d] = normal[d];
+            normals.NormalAt(a, b, crossing.Vertex, crossing.Normal);
         }
 
         const std::int32_t(&row)[7] = TetraTriangles[caseIndex];
         const int count = CountToTerminator(row) / 3;
-        TTriangle* added = list.AppendToBuild(count);
+        TTriangle* added = room(count);
         for (int q = 0; q < count; ++q)
             for (int v = 0; v < 3; ++v) {
                 const TCrossing& crossing = crossings[CellEdges.Id[t][row[3 * q + v]]];
@@ -114,4 +124,49 @@ void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TExpress& exp
                 }
             }
     }
+}
+
+// The triangles of a cell for each pattern of corners below the iso value (bit c for corner c).
+struct TCellTriangles {
+    std::uint8_t Count[256];
+};
+
+constexpr TCellTriangles MakeCellTriangles()
+{
+    TCellTriangles table {};
+    for (int below = 0; below < 256; ++below) {
+        int count = 0;
+        for (const auto& corners : CubeTetrahedra) {
+            int caseIndex = 0;
+            for (int m = 0; m < 4; ++m)
+                caseIndex |= (below >> corners[m] & 1) << m;
+            int entries = 0;
+            while (entries < 7 && TetraTriangles[caseIndex][entries] != -1)
+                ++entries;
+            count += entries / 3;
+        }
+        table.Count[below] = static_cast<std::uint8_t>(count);
+    }
+    return table;
+}
+
+constexpr TCellTriangles CellTriangles = MakeCellTriangles();
+
+} // namespace
+
+int CellTriangleCount(int below) { return CellTriangles.Count[below]; }
+
+void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangles& list)
+{
+    PolygonizeCellInto(cell, isoValue, normals, [&list](int count) { return list.AppendToBuild(static_cast<std::size_t>(count)); });
+}
+
+TTriangle* PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangle* into)
+{
+    PolygonizeCellInto(cell, isoValue, normals, [&into](int count) {
+        TTriangle* const room = into;
+        into += count;
+        return room;
+    });
+    return into;
 }

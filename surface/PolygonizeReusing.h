@@ -7,9 +7,40 @@
 class TExpress;
 class TNormalCache;
 
+// Where the extraction of a cell takes the normals of its vertices from.
+class TCellNormals {
+public:
+    // The unit normal at `vertex`, where the surface crosses the edge from corner `from` to corner
+    // `to` of the cell (CubeCorners numbers, `from` the base of the interpolation): what DerivX,
+    // DerivY, DerivZ and NormalizeVector give at the vertex.
+    virtual void NormalAt(int from, int to, const TPoint3& vertex, double (&normal)[3]) = 0;
+
+protected:
+    ~TCellNormals() = default;
+};
+
+// The normals of the grid path: each made once per vertex bit pattern through a TNormalCache, from
+// TExpress::Gradient.
+class TExpressNormals final : public TCellNormals {
+public:
+    TExpressNormals(TExpress& express, TNormalCache& cache) : express_(express), cache_(cache) {}
+    void NormalAt(int from, int to, const TPoint3& vertex, double (&normal)[3]) override;
+
+private:
+    TExpress& express_;
+    TNormalCache& cache_;
+};
+
 // Appends the triangles of `cell` for F = isoValue to `list`, tetrahedron after tetrahedron, each
-// vertex with its unit normal, made once per vertex bit pattern through `normals`. Raises
-// EOutOfMemory, with the triangles of the tetrahedra before kept, when the list cannot grow or would
-// pass MostBuildTriangles.
-void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TExpress& express, TNormalCache& normals,
-    TTriangles& list);
+// vertex with its unit normal from `normals`, asked once for each edge of the cell that the surface
+// crosses. Raises EOutOfMemory, with the triangles of the tetrahedra before kept, when the list cannot
+// grow or would pass MostBuildTriangles.
+void PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangles& list);
+
+// The same triangles written from `into` on, where the caller has made room for them
+// (CellTriangleCount); gives back the place after the last.
+TTriangle* PolygonizeCellReusing(const TGridCell& cell, double isoValue, TCellNormals& normals, TTriangle* into);
+
+// How many triangles a cell yields whose corners c below the iso value (a value not greater than or
+// equal to it) set bit c of `below`.
+int CellTriangleCount(int below);

@@ -6,6 +6,7 @@
 #include "surface/SurfaceTesting.h"
 
 #include "formula/Express.h"
+#include "formula/Program.h"
 #include "runtime/Clock.h"
 #include "runtime/Errors.h"
 #include "surface/LayerJoin.h"
@@ -104,6 +105,17 @@ const TCase Cases[] = {
     { "values on the iso value at corners (snapped vertices)", Texts("x*y*z", 8) },
     { "zero gradient", Texts("heav(x)-0.5", 6) },
     { "parameters", Texts("x^2+y^2+z^2-a*b+c", 10) },
+    // Densities past a tile of cells, where the build by layers bounds F over tiles and leaves the
+    // corners of those that keep one side unevaluated.
+    { "empty space about a small sphere", Texts("x^2+y^2+z^2-0.05", 41) },
+    { "gyroid, bounds through sin and cos", { "-3.1416", "3.1416", "-3.1416", "3.1416", "-3.1416", "3.1416", "33", "27", "35",
+                                              "sin(x)*cos(y)+sin(y)*cos(z)+sin(z)*cos(x)" } },
+    { "F exactly 0 over whole tiles (a zero corner is above)", Texts("max(x,0)*(y-0.3)+min(z+0.5,0)", 30) },
+    { "bounds that prove little (x-x)", Texts("x-x+y*y-y*y+z*z-z*z+x+0.2*y-0.1", 26) },
+    { "guarded ln, sqrt, division by zero and powers", Texts("ln(x)+sqrt(y)+1/(z-0.25)-x^-2+abs(y)^0.5-1", 30) },
+    { "F below 0 by less than a double's rounding", Texts("min(x-0.2,-1e-400*(y^2+1))", 20) },
+    { "narrow box", { "1e-9", "3e-9", "-2e-9", "1e-9", "0", "1e-9", "17", "25", "19", "x+y+z-2.5e-9" } },
+    { "huge box", { "-1e30", "1e30", "-1e30", "1e30", "-1e30", "1e30", "24", "24", "24", "x^2+y^2+z^2-1e59" } },
     { "a density of 0", { "-1", "1", "-1", "1", "-1", "1", "4", "0", "4", "x" } },
     // Every evaluation draws: these take the plain path whatever the model asks for.
     { "random draws (rm)", Texts("x^2+y^2+z^2-1+rm(0,0.001)", 10) },
@@ -122,7 +134,8 @@ TEST(SurfacePaths, EveryPathGivesThePlainPathsTrianglesByteForByte)
 
 // Which layers a sweep takes upward or downward through a range depends on the threads' pace, so
 // the paths above may never go down through a seam. Here one sweep takes every layer downward, on
-// the calling thread, and its runs joined in reverse must give the list built upward.
+// the calling thread, and its piece, each run put in front of the ones before, must give the list
+// built upward.
 TEST(SurfacePaths, LayersTakenFromTheTopJoinIntoTheListBuiltUpward)
 {
     for (const TCase& c : Cases) {
@@ -143,13 +156,14 @@ TEST(SurfacePaths, LayersTakenFromTheTopJoinIntoTheListBuiltUpward)
         sweep.Queue = &queue;
         sweep.Direction = TDirection::Downward;
         TSweepControl control;
-        sweep.Build({ upward.OriginX, upward.StepX, &lattice }, express, 0.0, control, {});
+        const TFormulaProgram program(*express.Compiled());
+        sweep.Build({ upward.OriginX, upward.StepX, &lattice }, program, 0.0, control, {});
         ASSERT_TRUE(sweep.Finished);
-        ASSERT_EQ(sweep.RunStarts.size(), static_cast<std::size_t>(lengths.X));
+        EXPECT_TRUE(sweep.Piece.empty()) << "a downward sweep fills its backward piece";
 
         TTriangles joined;
-        AppendRunsInReverse(joined, sweep.Piece, sweep.RunStarts);
-        EXPECT_TRUE(sweep.Piece.empty());
+        AppendMoving(joined, sweep.BackwardPiece);
+        EXPECT_TRUE(sweep.BackwardPiece.empty());
         ASSERT_EQ(joined.size(), upward.Triangles.size());
         EXPECT_TRUE(SameTriangles(joined.data(), upward.Triangles.data(), joined.size())) << "triangle lists differ";
     }

@@ -19,6 +19,7 @@
 #include <string>
 
 class TExpress;
+class TFormulaProgram;
 class TLayerRanges;
 struct TLayerGeometry;
 
@@ -136,7 +137,7 @@ private:
     void BuildLayers(TExpress& express, const TGridLengths& lengths);
     TLayerRange LayersToBuild(const TGridLengths& lengths) const;
     std::exception_ptr RunLayerSweeps(
-        TLayerRanges& ranges, const TLayerGeometry& geometry, std::span<TExpress* const> formulas, double rows);
+        TLayerRanges& ranges, const TLayerGeometry& geometry, const TFormulaProgram& program, double rows);
 
     void SampleGrid(TExpress& express);
     void SampleGridPlain(TExpress& express);

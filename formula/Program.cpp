@@ -1,0 +1,314 @@
+#include "formula/Program.h"
+
+#include "formula/Express.h"
+#include "formula/OperationValues.h"
+#include "runtime/Errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// The values of a row computed at a time: columns of this many stay in the first-level cache.
+constexpr std::size_t ChunkLength = 256;
+
+using TColumnProc = void (*)(const long double* a, std::size_t aStep, const long double* b, std::size_t bStep,
+    long double* result, std::size_t count);
+
+// ValueOf along a column: result[i] from the i-th values of a and b, each advancing by its step (0 for
+// a value that is the same along the whole column).
+template <std::uint16_t Code>
+void Column(const long double* a, std::size_t aStep, const long double* b, std::size_t bStep, long double* result,
+    std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i, a += aStep, b += bStep)
+        result[i] = ValueOf<Code>(*a, *b);
+}
+
+template <std::size_t... Codes>
+constexpr std::array<TColumnProc, OpCodeCount> MakeColumnProcs(std::index_sequence<Codes...>)
+{
+    return { &Column<static_cast<std::uint16_t>(Codes)>... };
+}
+
+constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std::make_index_sequence<OpCodeCount>());
+
+// One operation on slots whose every operand is a slot: a code of one operand reads the state's
+// slot of 0 as b.
+inline void Run(const TProgramOp& op, long double* s) { s[op.Res] = ValueOfCode(op.Code, s[op.A], s[op.B]); }
+
+bool SingleCoordinate(TCoordinateSet set) { return set != 0 && (set & (set - 1)) == 0; }
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
+
+} // namespace
+
+// ---- TFormulaProgram ----
+
+TFormulaProgram::TFormulaProgram(const TCompiledFormula& formula)
+{
+    if (formula.FirstOp == nullptr || formula.DrawsRandomNumbers())
+        throw Exception("A shared program is made only of a compiled formula that draws no random numbers");
+    std::unordered_map<const long double*, std::int32_t> slotOf;
+    const auto slot = [&](const long double* cell) {
+        const auto [place, added] = slotOf.try_emplace(cell, static_cast<std::int32_t>(initial_.size()));
+        if (added) {
+            initial_.push_back(*cell);
+            depends_.push_back(0);
+        }
+        return place->second;
+    };
+    for (int c = 0; c < 3; ++c) {
+        slot(formula.VarCells[c]);
+        initial_[static_cast<std::size_t>(c)] = 0;
+        depends_[static_cast<std::size_t>(c)] = On(c);
+    }
+    for (const long double* cell : formula.ParCells)
+        slot(cell);
+
+    for (const TFormulaOp* op = formula.FirstOp; op != nullptr; op = op->Next) {
+        // A RootHolder leaves its leaf where it is: the leaf is the result.
+        if (op->Code <= opUnused) {
+            result_ = slot(op->Arg1);
+            continue;
+        }
+        TProgramOp p;
+        p.Code = op->Code;
+        p.A = slot(op->Arg1);
+        if (OpArity[op->Code] == 2)
+            p.B = slot(op->Arg2);
+        p.Res = slot(op->Res);
+        p.Depends = depends_[static_cast<std::size_t>(p.A)] | (p.B >= 0 ? depends_[static_cast<std::size_t>(p.B)] : 0);
+        depends_[static_cast<std::size_t>(p.Res)] = p.Depends;
+        result_ = p.Res;
+        ops_.push_back(p);
+    }
+
+    // A slot of one coordinate goes into that axis's tables when something of more coordinates reads
+    // it, or when it is the result.
+    std::vector<char> output(initial_.size(), 0);
+    output[static_cast<std::size_t>(result_)] = 1;
+    for (const TProgramOp& op : ops_)
+        for (const std::int32_t operand : { op.A, op.B })
+            if (operand >= 0 && depends_[static_cast<std::size_t>(operand)] != op.Depends)
+                output[static_cast<std::size_t>(operand)] = 1;
+    for (std::size_t s = 0; s < initial_.size(); ++s)
+        if (output[s] && SingleCoordinate(depends_[s]))
+            for (int c = 0; c < 3; ++c)
+                if (depends_[s] == On(c))
+                    singleOutputs_[c].push_back(static_cast<std::int32_t>(s));
+}
+
+// ---- TProgramState ----
+
+TProgramState::TProgramState(const TFormulaProgram& program)
+    : program_(program), n_(program.SlotCount() + 1), slots_(2 * (program.SlotCount() + 1))
+{
+    // The last slot of each half holds the 0 that codes of one operand are given as b.
+    const std::span<const long double> initial = program.InitialSlots();
+    std::copy(initial.begin(), initial.end(), slots_.begin());
+    std::copy(initial.begin(), initial.end(), slots_.begin() + static_cast<std::ptrdiff_t>(n_));
+    const auto n = static_cast<std::int32_t>(n_);
+    const std::int32_t zero = n - 1;
+    for (TProgramOp op : program.Ops()) {
+        if (op.B < 0)
+            op.B = zero;
+        // What depends on no coordinate is the same at every point: run once here.
+        if (op.Depends == 0)
+            Run(op, slots_.data());
+        else
+            ops_.push_back(op);
+        for (int c = 0; c < 3; ++c) {
+            if ((op.Depends & On(c)) == 0)
+                continue;
+            TProgramOp moved = op;
+            for (std::int32_t* operand : { &moved.A, &moved.B })
+                if ((Depends(*operand) & On(c)) != 0)
+                    *operand += n;
+            moved.Res += n;
+            shifted_[c].push_back(moved);
+        }
+        if ((op.Depends & OnZ) != 0 && op.Depends != OnZ)
+            zOps_.push_back(op);
+    }
+    column_.assign(n_, -1);
+    std::int32_t columns = 0;
+    for (const TProgramOp& op : zOps_)
+        if (std::int32_t& column = column_[static_cast<std::size_t>(op.Res)]; column < 0)
+            column = columns++;
+    columns_.resize(static_cast<std::size_t>(columns) * ChunkLength);
+    bounds_.resize(n_);
+    for (std::size_t slot = 0; slot < n_; ++slot)
+        bounds_[slot] = TInterval::Point(slots_[slot]);
+    outputIndex_.assign(n_, -1);
+    for (int c = 0; c < 3; ++c) {
+        const std::span<const std::int32_t> outputs = program.SingleCoordinateOutputs(c);
+        for (std::size_t k = 0; k < outputs.size(); ++k)
+            outputIndex_[static_cast<std::size_t>(outputs[k])] = static_cast<std::int32_t>(k);
+    }
+}
+
+TCoordinateSet TProgramState::Depends(std::int32_t slot) const
+{
+    return slot < static_cast<std::int32_t>(program_.SlotCount()) ? program_.Depends(slot) : 0;
+}
+
+void TProgramState::RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
+{
+    long double* const s = slots_.data();
+    for (const TProgramOp& op : ops_)
+        if ((op.Depends & changed) != 0 && (op.Depends & ~within) == 0
+            && !(SingleCoordinate(op.Depends) && (op.Depends & tabulated) != 0))
+            Run(op, s);
+}
+
+void TProgramState::LoadFromTable(
+    int coordinate, const std::vector<long double>& values, std::int32_t point, std::int32_t base)
+{
+    const std::span<const std::int32_t> outputs = program_.SingleCoordinateOutputs(coordinate);
+    const std::size_t count = tables_[coordinate].Points.size();
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        slots_[static_cast<std::size_t>(base + outputs[k])] = values[k * count + static_cast<std::size_t>(point)];
+}
+
+TCoordinateSet TProgramState::Load(const TCoordinate& coordinate, int c, TCoordinateSet& tabulated)
+{
+    if ((valid_ & On(c)) != 0 && SameBits(coordinate.Value, last_[c]))
+        return 0;
+    last_[c] = coordinate.Value;
+    slots_[static_cast<std::size_t>(TFormulaProgram::VariableSlot(c))] = coordinate.Value;
+    if (coordinate.Point >= 0) {
+        LoadFromTable(c, tables_[c].Values, coordinate.Point, 0);
+        tabulated |= On(c);
+    }
+    return On(c);
+}
+
+long double TProgramState::Evaluate(long double x, long double y, long double z)
+{
+    const TCoordinate point[3] = { { x, -1 }, { y, -1 }, { z, -1 } };
+    valid_ = 0;
+    return EvaluateAt(point);
+}
+
+long double TProgramState::EvaluateAt(const TCoordinate (&point)[3])
+{
+    TCoordinateSet changed = 0, tabulated = 0;
+    for (int c = 0; c < 3; ++c)
+        changed |= Load(point[c], c, tabulated);
+    RunOps(changed, tabulated, OnXYZ);
+    valid_ = OnXYZ;
+    return slots_[static_cast<std::size_t>(program_.ResultSlot())];
+}
+
+void TProgramState::Tabulate(int coordinate, std::span<const double> points)
+{
+    TAxisTable& table = tables_[coordinate];
+    const std::span<const std::int32_t> outputs = program_.SingleCoordinateOutputs(coordinate);
+    const std::size_t count = points.size();
+    table.Points.assign(points.begin(), points.end());
+    table.Values.resize(outputs.size() * count);
+    table.Shifted.resize(outputs.size() * count);
+    long double* const s = slots_.data();
+    const auto run = [&](long double value, std::vector<long double>& values, std::size_t q) {
+        s[TFormulaProgram::VariableSlot(coordinate)] = value;
+        for (const TProgramOp& op : ops_)
+            if (op.Depends == On(coordinate))
+                Run(op, s);
+        for (std::size_t k = 0; k < outputs.size(); ++k)
+            values[k * count + q] = s[outputs[k]];
+    };
+    for (std::size_t q = 0; q < count; ++q) {
+        run(static_cast<long double>(points[q]), table.Values, q);
+        // As TExpress::DerivX forms x + h: in extended precision, not rounded to double.
+        run(static_cast<long double>(points[q]) + TExpress::DerivativeStep, table.Shifted, q);
+    }
+    valid_ &= static_cast<TCoordinateSet>(~On(coordinate));
+}
+
+void TProgramState::EvaluateRow(std::int32_t xPoint, std::int32_t yPoint, std::int32_t zFirst, std::int32_t zEnd, double* out)
+{
+    // The operations of x and y alone, once for the row.
+    TCoordinateSet changed = 0, tabulated = 0;
+    const std::int32_t points[2] = { xPoint, yPoint };
+    for (int c = 0; c < 2; ++c)
+        changed |= Load({ tables_[c].Points[static_cast<std::size_t>(points[c])], points[c] }, c, tabulated);
+    RunOps(changed, tabulated, OnX | OnY);
+    // The slots of z hold whatever the point evaluated last left; the row loops leave them alone.
+    valid_ = static_cast<TCoordinateSet>((valid_ | OnX | OnY) & ~OnZ);
+
+    const long double* const s = slots_.data();
+    const std::int32_t result = program_.ResultSlot();
+    const TCoordinateSet resultDepends = program_.Depends(result);
+    const TAxisTable& zs = tables_[2];
+    const std::size_t zCount = zs.Points.size();
+    // Where a slot's values along the chunk from z point q0 on lie, and how far apart: the same slot
+    // all along for what does not depend on z, the z table for what depends on z alone, a column for
+    // the rest.
+    const auto operand = [&](std::int32_t slot, std::size_t q0, std::size_t& step) -> const long double* {
+        const TCoordinateSet d = Depends(slot);
+        step = (d & OnZ) != 0 ? 1 : 0;
+        if (step == 0)
+            return &s[slot];
+        if (d == OnZ)
+            return &zs.Values[static_cast<std::size_t>(outputIndex_[static_cast<std::size_t>(slot)]) * zCount + q0];
+        return &columns_[static_cast<std::size_t>(column_[static_cast<std::size_t>(slot)]) * ChunkLength];
+    };
+    for (std::int32_t q0 = zFirst; q0 < zEnd; q0 += static_cast<std::int32_t>(ChunkLength)) {
+        const std::size_t count = std::min<std::size_t>(ChunkLength, static_cast<std::size_t>(zEnd - q0));
+        const auto at = static_cast<std::size_t>(q0);
+        double* const chunkOut = out + (q0 - zFirst);
+        if ((resultDepends & OnZ) == 0) {
+            std::fill(chunkOut, chunkOut + count, static_cast<double>(s[result]));
+            continue;
+        }
+        for (const TProgramOp& op : zOps_) {
+            std::size_t aStep = 0, bStep = 0;
+            const long double* a = operand(op.A, at, aStep);
+            const long double* b = operand(op.B, at, bStep);
+            long double* r = &columns_[static_cast<std::size_t>(column_[static_cast<std::size_t>(op.Res)]) * ChunkLength];
+            ColumnProcs[op.Code](a, aStep, b, bStep, r, count);
+        }
+        std::size_t step = 0;
+        const long double* values = operand(result, at, step);
+        for (std::size_t i = 0; i < count; ++i)
+            chunkOut[i] = static_cast<double>(values[i]);
+    }
+}
+
+long double TProgramState::Shift(int coordinate, long double value, std::int32_t point)
+{
+    const auto n = static_cast<std::int32_t>(n_);
+    long double* const s = slots_.data();
+    s[n + TFormulaProgram::VariableSlot(coordinate)] = value;
+    if (point >= 0) {
+        LoadFromTable(coordinate, tables_[coordinate].Shifted, point, n);
+        for (const TProgramOp& op : shifted_[coordinate])
+            if (op.Depends != On(coordinate))
+                Run(op, s);
+    } else {
+        for (const TProgramOp& op : shifted_[coordinate])
+            Run(op, s);
+    }
+    const std::int32_t result = program_.ResultSlot();
+    return (program_.Depends(result) & On(coordinate)) != 0 ? s[n + result] : s[result];
+}
+
+TInterval TProgramState::Bound(const TInterval (&box)[3])
+{
+    for (int c = 0; c < 3; ++c)
+        bounds_[static_cast<std::size_t>(TFormulaProgram::VariableSlot(c))] = box[c];
+    for (const TProgramOp& op : ops_)
+        bounds_[static_cast<std::size_t>(op.Res)] = BoundOf(op.Code, bounds_[static_cast<std::size_t>(op.A)], bounds_[static_cast<std::size_t>(op.B)]);
+    return bounds_[static_cast<std::size_t>(program_.ResultSlot())];
+}
+
+void TProgramState::Gradient(const TCoordinate (&point)[3], double (&g)[3])
+{
+    const long double f0 = EvaluateAt(point);
+    // In the order of TExpress::Gradient, though without random draws the order changes nothing.
+    for (const int c : { 2, 0, 1 })
+        g[c] = ForwardDifference(Shift(c, point[c].Value + TExpress::DerivativeStep, point[c].Point), f0);
+}

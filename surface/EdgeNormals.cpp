@@ -1,0 +1,121 @@
+#include "surface/EdgeNormals.h"
+
+#include "surface/TetraTables.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t FirstCapacity = 1024;
+
+// The directions of the edges that several cells share, as offsets from start to end in units of
+// the cell: z, y and the diagonal of a face of constant x, which cells of two layers share; x and the
+// diagonals of the faces of constant y and z, which cells of one layer share.
+constexpr int SharedDirections[6][3] = {
+    { 0, 0, 1 }, { 0, 1, 0 }, { 0, 1, 1 }, { 1, 0, 0 }, { 1, 0, 1 }, { 1, 1, 0 },
+};
+
+std::size_t Hash(std::uint64_t key)
+{
+    const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+} // namespace
+
+TCellEdge SharedEdge(int from, int to)
+{
+    int offset[3];
+    bool growing = true;
+    for (int c = 0; c < 3; ++c) {
+        offset[c] = static_cast<int>(CubeCorners[to][c] - CubeCorners[from][c]);
+        growing = growing && offset[c] >= 0;
+    }
+    // Every edge of a cell runs the way of growing coordinates along each axis it crosses, or against
+    // it along all of them.
+    const int start = growing ? from : to;
+    for (int d = 0; d < 6; ++d) {
+        bool same = true;
+        for (int c = 0; c < 3; ++c)
+            same = same && (growing ? offset[c] : -offset[c]) == SharedDirections[d][c];
+        if (same)
+            return { start, d };
+    }
+    return { start, -1 };
+}
+
+TEdgeNormals::TEdgeNormals()
+{
+    for (TTable& table : tables_)
+        table.Entries.assign(FirstCapacity, TEntry {});
+}
+
+void TEdgeNormals::TTable::Forget()
+{
+    // Entries stamped before read as free: nothing is cleared.
+    ++Stamp;
+    Count = 0;
+}
+
+TEdgeNormals::TEntry& TEdgeNormals::TTable::Probe(std::uint64_t key)
+{
+    const std::size_t mask = Entries.size() - 1;
+    for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+        TEntry& entry = Entries[slot];
+        if (entry.Stamp != Stamp || entry.Key == key)
+            return entry;
+    }
+}
+
+void TEdgeNormals::TTable::Grow()
+{
+    std::vector<TEntry> old(2 * Entries.size(), TEntry {});
+    old.swap(Entries);
+    for (const TEntry& entry : old)
+        if (entry.Stamp == Stamp)
+            Probe(entry.Key) = entry;
+}
+
+void TEdgeNormals::NextLayer(TCarry carry)
+{
+    // A face carried over keeps its table under its new side. A carried low face of the layer before
+    // also holds the edges inside that layer (x and the diagonals of constant y and z all start on a
+    // low face); as a high face nothing asks for them.
+    switch (carry) {
+    case TCarry::None:
+        tables_[0].Forget();
+        tables_[1].Forget();
+        return;
+    case TCarry::HighBecomesLow:
+        std::swap(faces_[0], faces_[1]);
+        tables_[faces_[1]].Forget();
+        return;
+    case TCarry::LowBecomesHigh:
+        std::swap(faces_[0], faces_[1]);
+        tables_[faces_[0]].Forget();
+        return;
+    }
+}
+
+TEdgeNormals::TNormal& TEdgeNormals::FindOrAdd(int face, std::uint64_t key, const TPoint3& vertex, bool& added)
+{
+    std::uint64_t bits[3];
+    std::memcpy(bits, vertex.data(), sizeof bits);
+    TTable& table = tables_[faces_[face]];
+    TEntry* entry = &table.Probe(key);
+    if (entry->Stamp == table.Stamp) {
+        added = entry->Vertex[0] != bits[0] || entry->Vertex[1] != bits[1] || entry->Vertex[2] != bits[2];
+        return added ? unkept_ : entry->Normal;
+    }
+    if (2 * (table.Count + 1) > table.Entries.size()) {
+        table.Grow();
+        entry = &table.Probe(key);
+    }
+    ++table.Count;
+    entry->Key = key;
+    entry->Stamp = table.Stamp;
+    std::memcpy(entry->Vertex, bits, sizeof bits);
+    added = true;
+    return entry->Normal;
+}
