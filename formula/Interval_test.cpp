@@ -34,7 +34,15 @@ std::string Text(L v)
     return text;
 }
 
-std::string Text(const TInterval& i) { return "[" + Text(i.Lo) + ", " + Text(i.Hi) + (i.NaN ? "] or NaN" : "]"); }
+std::string Text(const TInterval& i)
+{
+    std::string text(1, '[');
+    text += Text(i.Lo);
+    text += ", ";
+    text += Text(i.Hi);
+    text += i.NaN ? "] or NaN" : "]";
+    return text;
+}
 
 // Random operand intervals about the places where operations change their ways: 0, 1, the multiples
 // of pi/2, and at scales from the tiny to the huge.
@@ -165,10 +173,12 @@ TEST(Interval, AFormulasBoundHoldsItsValuesOverTheBox)
         const TFormulaProgram program(*express.Compiled());
         TProgramState state(program);
         const TInterval bound = state.Bound(row.box);
-        if (row.sign > 0)
+        if (row.sign > 0) {
             EXPECT_GE(bound.Lo, 0) << Text(bound);
-        if (row.sign < 0)
+        }
+        if (row.sign < 0) {
             EXPECT_LT(static_cast<double>(bound.Hi), 0) << Text(bound);
+        }
         for (int n = 0; n < 2000; ++n) {
             L p[3];
             for (int c = 0; c < 3; ++c) {

@@ -90,6 +90,7 @@ TSheet BuildSheet(const TBuildLattice& lattice, TExpress& express, double thickn
 
     TTriangles& list = sheet.Triangles;
     TNormalCache normals;
+    TExpressNormals cellNormals(express, normals);
     // F at each vertex, made once per vertex bit pattern as the normals are.
     TNormalCache values;
     std::vector<double> low, high;
@@ -114,7 +115,7 @@ TSheet BuildSheet(const TBuildLattice& lattice, TExpress& express, double thickn
                         + static_cast<std::size_t>(cz ? zs.High[k] : zs.Low[k]);
                     cell.Value[c] = (cx ? high : low)[at];
                 }
-                PolygonizeCellReusing(cell, 0.0, express, normals, list);
+                PolygonizeCellReusing(cell, 0.0, cellNormals, list);
             }
         // The extraction's normals are F's; the sheet's point away from F = 0, against ∇F where F < 0.
         for (std::size_t t = first; t < list.size(); ++t) {
