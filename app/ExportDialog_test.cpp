@@ -30,7 +30,7 @@
 
 namespace {
 
-class ExportDialogTest : public ::testing::Test {
+class ExportDialogTest : public TShownWindowTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -41,11 +41,9 @@ protected:
 
     void SetUp() override
     {
-        ShownErrors().clear();
-        window = std::make_unique<TMainWindow>();
-        form = window->Form();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        TShownWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The gallery's gyroid at a lower density: open where the box cuts it.
         TSurfaceTexts texts = TypedTexts(FindGalleryEntry("gyroid")->Document);
         texts.DensidadX = texts.DensidadY = texts.DensidadZ = "40";
@@ -93,8 +91,6 @@ protected:
         return control;
     }
 
-    std::unique_ptr<TMainWindow> window;
-    TForm1* form = nullptr;
     TScratchFolder folder;
 };
 

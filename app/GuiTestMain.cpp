@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 QStringList& ShownErrors()
 {
     static QStringList errors;
@@ -23,6 +25,17 @@ TSaveAnswer& SaveAnswer()
 {
     static TSaveAnswer answer = TSaveAnswer::Discard;
     return answer;
+}
+
+void TShownWindowTest::SetUp()
+{
+    ShownErrors().clear();
+    window = std::make_unique<TMainWindow>();
+    form = window->Form();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
 int main(int argc, char** argv)

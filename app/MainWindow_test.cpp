@@ -68,18 +68,8 @@ double JsonNumber(const std::string& json, const std::string& key)
     return std::stod(match[1]);
 }
 
-class WorkbenchTest : public ::testing::Test {
+class WorkbenchTest : public TShownWindowTest {
 protected:
-    void SetUp() override
-    {
-        ShownErrors().clear();
-        window = std::make_unique<TMainWindow>();
-        form = window->Form();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
     void TearDown() override { form->Params = { 1, 1, 1, 1, 1, 1 }; }
 
     QImage Grab() { return form->panelPpal->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
@@ -128,8 +118,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<TMainWindow> window;
-    TForm1* form = nullptr;
     TScratchFolder folder;
 };
 

@@ -65,19 +65,8 @@ TDrawn DrawnPart(const QImage& image, int top = 0, int bottom = -1)
     return d;
 }
 
-class ViewOptionsTest : public ::testing::Test {
+class ViewOptionsTest : public TShownWindowTest {
 protected:
-    void SetUp() override
-    {
-        ShownErrors().clear();
-        window = std::make_unique<TMainWindow>();
-        form = window->Form();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
     QImage Grab() { return form->panelPpal->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
     void Build(const char* formula, const char* min, const char* max, const char* density = "20")
     {
@@ -101,8 +90,6 @@ protected:
         form->panelPpalMouseUp(TMouseButton::Left, x, y);
     }
 
-    std::unique_ptr<TMainWindow> window;
-    TForm1* form = nullptr;
 };
 
 // Whole, with a margin, and large: the surface fills a good part of the panel and touches none of
