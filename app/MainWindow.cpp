@@ -49,6 +49,21 @@ namespace {
 
 std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// A save dialog, Qt's own like the window's other dialogs, for the file types `filters` names with
+// the endings `suffixes`: it offers "superficie" with the first type's ending, and a name typed
+// without an ending gets the ending of the type chosen.
+void PrepareTypedSaveDialog(QFileDialog& dialog, const QStringList& filters, const QStringList& suffixes)
+{
+    dialog.setNameFilters(filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(suffixes[0]);
+    dialog.selectFile(QStringLiteral("superficie.") + suffixes[0]);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, suffixes](const QString& filter) {
+        dialog.setDefaultSuffix(suffixes[std::max<qsizetype>(filters.indexOf(filter), 0)]);
+    });
+}
+
 // The warning for a box without volume, or nothing.
 QString EmptyBoxWarning(const TSurfaceModel& model)
 {
@@ -366,11 +381,8 @@ void TMainWindow::AskPicture()
         throw Exception("Sin contexto OpenGL no hay imagen que guardar");
     const QStringList filters { QStringLiteral("Imagen PNG (*.png)"), QStringLiteral("Imagen JPEG (*.jpg *.jpeg)") };
     const QStringList suffixes { QStringLiteral("png"), QStringLiteral("jpg") };
-    QFileDialog dialog(this, QStringLiteral("Guardar imagen"), QString(), filters.join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(suffixes[0]);
-    dialog.selectFile(QStringLiteral("superficie.png"));
+    QFileDialog dialog(this, QStringLiteral("Guardar imagen"));
+    PrepareTypedSaveDialog(dialog, filters, suffixes);
     // The size, below the file name: the panel's or a multiple of it. A size that cannot be made now
     // in the chosen format is shown with the reason and cannot be chosen.
     QComboBox* size = new QComboBox(&dialog);
@@ -397,9 +409,7 @@ void TMainWindow::AskPicture()
     };
     offerSizes(TPictureFormat::Png);
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        const qsizetype chosen = std::max<qsizetype>(filters.indexOf(filter), 0);
-        dialog.setDefaultSuffix(suffixes[chosen]);
-        offerSizes(chosen == 0 ? TPictureFormat::Png : TPictureFormat::Jpeg);
+        offerSizes(filters.indexOf(filter) == 1 ? TPictureFormat::Jpeg : TPictureFormat::Png);
     });
     // The smoothing: drawn 2, 3 or 4 times larger and reduced.
     QComboBox* smooth = new QComboBox(&dialog);
@@ -429,14 +439,8 @@ void TMainWindow::AskMesh()
     const QStringList filters { QStringLiteral("Malla STL (*.stl)"), QStringLiteral("Malla OBJ (*.obj)"),
         QStringLiteral("Malla PLY (*.ply)"), QStringLiteral("Malla 3MF (*.3mf)") };
     const QStringList suffixes { QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("ply"), QStringLiteral("3mf") };
-    QFileDialog dialog(this, QStringLiteral("Exportar malla"), QString(), filters.join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(suffixes[0]);
-    dialog.selectFile(QStringLiteral("superficie.stl"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        dialog.setDefaultSuffix(suffixes[std::max<qsizetype>(filters.indexOf(filter), 0)]);
-    });
+    QFileDialog dialog(this, QStringLiteral("Exportar malla"));
+    PrepareTypedSaveDialog(dialog, filters, suffixes);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     // The chosen file type decides the format: a name with another ending gets the type's.
