@@ -24,6 +24,18 @@ constexpr long double TwoToThe63 = 0x1p63L;
 inline long double GuardedCos(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::cos(a); }
 inline long double GuardedSin(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::sin(a); }
 
+// GuardedSin and GuardedCos at once, bit for bit: the C library's sincosl reduces the argument once
+// and then runs the kernels its sinl and cosl run on the reduced argument (SinCos_test compares them
+// over hundreds of millions of arguments).
+inline void GuardedSinCos(long double a, long double& sine, long double& cosine)
+{
+    if (std::fabs(a) >= TwoToThe63) {
+        sine = cosine = 0.0L;
+        return;
+    }
+    ::sincosl(a, &sine, &cosine);
+}
+
 // a^n for a whole n >= 0: the product a * a * ... * a while there are at most 1024 multiplications,
 // repeated squaring above that.
 long double WholePower(long double a, std::uint64_t n);

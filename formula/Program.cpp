@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -37,7 +38,17 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
 
 // One operation on slots whose every operand is a slot: a code of one operand reads the state's
 // slot of 0 as b.
-inline void Run(const TProgramOp& op, long double* s) { s[op.Res] = ValueOfCode(op.Code, s[op.A], s[op.B]); }
+inline void Run(const TProgramOp& op, long double* s)
+{
+    if (op.Also >= 0) {
+        long double sine, cosine;
+        GuardedSinCos(s[op.A], sine, cosine);
+        s[op.Res] = op.Code == opSin ? sine : cosine;
+        s[op.Also] = op.Code == opSin ? cosine : sine;
+    } else if (!op.ByPartner) {
+        s[op.Res] = ValueOfCode(op.Code, s[op.A], s[op.B]);
+    }
+}
 
 bool SingleCoordinate(TCoordinateSet set) { return set != 0 && (set & (set - 1)) == 0; }
 
@@ -65,8 +76,9 @@ TFormulaProgram::TFormulaProgram(const TCompiledFormula& formula)
         initial_[static_cast<std::size_t>(c)] = 0;
         depends_[static_cast<std::size_t>(c)] = On(c);
     }
+    std::vector<std::int32_t> parameters;
     for (const long double* cell : formula.ParCells)
-        slot(cell);
+        parameters.push_back(slot(cell));
 
     for (const TFormulaOp* op = formula.FirstOp; op != nullptr; op = op->Next) {
         // A RootHolder leaves its leaf where it is: the leaf is the result.
@@ -85,6 +97,8 @@ TFormulaProgram::TFormulaProgram(const TCompiledFormula& formula)
         result_ = p.Res;
         ops_.push_back(p);
     }
+    if (ShareRepeats(parameters))
+        PairSinesWithCosines();
 
     // A slot of one coordinate goes into that axis's tables when something of more coordinates reads
     // it, or when it is the result.
@@ -99,6 +113,75 @@ TFormulaProgram::TFormulaProgram(const TCompiledFormula& formula)
             for (int c = 0; c < 3; ++c)
                 if (depends_[s] == On(c))
                     singleOutputs_[c].push_back(static_cast<std::int32_t>(s));
+}
+
+bool TFormulaProgram::ShareRepeats(const std::vector<std::int32_t>& parameters)
+{
+    // A slot that two operations write does not hold one value; the compiler gives every operation
+    // a cell of its own, and a program where that is not so is left as it is.
+    std::vector<char> written(initial_.size(), 0);
+    for (const TProgramOp& op : ops_)
+        if (written[static_cast<std::size_t>(op.Res)]++ != 0)
+            return false;
+
+    std::vector<std::int32_t> shared(initial_.size());
+    for (std::size_t s = 0; s < shared.size(); ++s)
+        shared[s] = static_cast<std::int32_t>(s);
+    std::vector<char> constant(initial_.size(), 1);
+    for (int c = 0; c < 3; ++c)
+        constant[static_cast<std::size_t>(VariableSlot(c))] = 0;
+    for (const std::int32_t p : parameters)
+        constant[static_cast<std::size_t>(p)] = 0;
+    std::unordered_map<std::string, std::int32_t> constants;
+    for (std::size_t s = 0; s < initial_.size(); ++s)
+        if (constant[s] && !written[s]) {
+            const std::string bits(reinterpret_cast<const char*>(&initial_[s]), ExtendedBytes);
+            shared[s] = constants.try_emplace(bits, static_cast<std::int32_t>(s)).first->second;
+        }
+
+    struct TOpKey {
+        std::uint16_t Code;
+        std::int32_t A, B;
+        bool operator==(const TOpKey&) const = default;
+    };
+    struct TOpKeyHash {
+        std::size_t operator()(const TOpKey& k) const
+        {
+            return (static_cast<std::size_t>(k.Code) * 0x9E3779B97F4A7C15u) ^ (static_cast<std::size_t>(k.A) << 20)
+                ^ static_cast<std::size_t>(k.B + 1);
+        }
+    };
+    std::unordered_map<TOpKey, std::int32_t, TOpKeyHash> made;
+    std::vector<TProgramOp> kept;
+    for (TProgramOp op : ops_) {
+        op.A = shared[static_cast<std::size_t>(op.A)];
+        if (op.B >= 0)
+            op.B = shared[static_cast<std::size_t>(op.B)];
+        const auto [earlier, added] = made.try_emplace(TOpKey { op.Code, op.A, op.B }, op.Res);
+        if (added)
+            kept.push_back(op);
+        else
+            shared[static_cast<std::size_t>(op.Res)] = earlier->second;
+    }
+    ops_ = std::move(kept);
+    result_ = shared[static_cast<std::size_t>(result_)];
+    return true;
+}
+
+void TFormulaProgram::PairSinesWithCosines()
+{
+    // After ShareRepeats there is at most one sine and one cosine of each operand slot.
+    std::unordered_map<std::int32_t, std::size_t> firstOf;
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        TProgramOp& op = ops_[i];
+        if (op.Code != opSin && op.Code != opCos)
+            continue;
+        const auto [first, added] = firstOf.try_emplace(op.A, i);
+        if (added || ops_[first->second].Code == op.Code)
+            continue;
+        ops_[first->second].Also = op.Res;
+        op.ByPartner = true;
+    }
 }
 
 // ---- TProgramState ----
@@ -128,6 +211,8 @@ TProgramState::TProgramState(const TFormulaProgram& program)
                 if ((Depends(*operand) & On(c)) != 0)
                     *operand += n;
             moved.Res += n;
+            if (moved.Also >= 0)
+                moved.Also += n;
             shifted_[c].push_back(moved);
         }
         if ((op.Depends & OnZ) != 0 && op.Depends != OnZ)

@@ -10,6 +10,10 @@
 // runs each operation only when a coordinate it depends on changes, keeps tables of the operations of
 // one coordinate along each axis, and runs what depends on z in tight loops over a row.
 //
+// Operations that compute the same code of the same operands are made once: every code but rn and
+// rm depends on its operands alone, so the copies would only give the same bits again. Constants of
+// the same bits share a slot for the same reason.
+//
 // Only for formulas that draw no random numbers: an operation is run fewer times than a plain
 // evaluation would run it, and rn and rm draw at every run.
 #pragma once
@@ -30,10 +34,17 @@ constexpr TCoordinateSet On(int coordinate) { return static_cast<TCoordinateSet>
 
 // One operation: the slots of its operands (-1 for an operand its code does not read), of its result,
 // and the coordinates its value depends on.
+//
+// A sine and a cosine of the same operand slot are made by one call that reduces the argument once:
+// the first of the two in the program also writes the other's value into slot `Also`, and the other
+// has `ByPartner` set and is not run on its own. Only the evaluations of single points pair them; a
+// bound or a column computes each of the two by itself.
 struct TProgramOp {
     std::int32_t A = -1, B = -1, Res = -1;
     std::uint16_t Code = 0;
     TCoordinateSet Depends = 0;
+    std::int32_t Also = -1;
+    bool ByPartner = false;
 };
 
 class TFormulaProgram {
@@ -59,6 +70,14 @@ public:
     std::span<const std::int32_t> SingleCoordinateOutputs(int coordinate) const { return singleOutputs_[coordinate]; }
 
 private:
+    // Drops the operations and constants that repeat an earlier one, reading the earlier one's slot
+    // where they were read; `parameters` are the parameters' slots, which are not constants. False,
+    // and nothing changed, where some slot is written twice.
+    bool ShareRepeats(const std::vector<std::int32_t>& parameters);
+    // Pairs each sine with the cosine of the same operand (TProgramOp::Also), in a program whose
+    // repeats are shared.
+    void PairSinesWithCosines();
+
     std::vector<long double> initial_;
     std::vector<TCoordinateSet> depends_;
     std::vector<TProgramOp> ops_;

@@ -5,15 +5,18 @@
 
 #include "formula/CompiledFormula.h"
 #include "formula/Express.h"
+#include "formula/OpCodes.h"
 #include "runtime/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,12 @@ const char* const Formulas[] = {
     "-(x*y)+sqrt(z)-exp(12000*x)+exp(12000*x)",
     "sin(x)+cos(y)*sin(z)*cos(x*z)-ln(y*y+z)",
     "x^1500-max(sin(z),cos(y))",
+    // Repeated operations and constants, and sines paired with cosines: of one coordinate, of a
+    // constant, of what depends on z in the rows, cosine first, beside tan, and past the guard's 2^63.
+    "sin(2*x)+cos(2*x)*sin(2*x)+(x+x)/(x+x)-cos(y)",
+    "cos(x*z)-sin(x*z)+tan(x*z)+sin(0.5)*cos(0.5)",
+    "sin(1e19*y)+cos(1e19*y)+sin(1e18*z)*cos(1e18*z)",
+    "sin(a*x)+cos(b*x)+sin(x)+cos(x)",
 };
 
 const double Specials[] = { 0.0, -0.0, 1.0, -1.0, 0.5, -2.0, 1.5707963267948966, 1e300, -1e-300, 9.3e18, Inf, -Inf, NaN };
@@ -223,6 +232,25 @@ TEST(FormulaProgram, KeepsTheParametersOfItsFormula)
     const TFormulaProgram program(*express.Compiled());
     TProgramState state(program);
     EXPECT_EQ(state.Evaluate(2, 0, 0), 2.5L * 2 - 4);
+}
+
+// The copies of an operation are made once, and a sine and a cosine of one operand by one call.
+TEST(FormulaProgram, MakesRepeatedOperationsOnceAndPairsASineWithItsCosine)
+{
+    TCompiled formula("sin(3*x)+cos(3*x)+sin(3*x)");
+    const std::span<const TProgramOp> ops = formula.program.Ops();
+    // 3*x, its sine and its cosine, and the two sums.
+    ASSERT_EQ(ops.size(), 5u);
+    const auto count = [&](auto take) { return std::count_if(ops.begin(), ops.end(), take); };
+    EXPECT_EQ(count([](const TProgramOp& op) { return op.Code == opMul; }), 1);
+    const auto sine = std::find_if(ops.begin(), ops.end(), [](const TProgramOp& op) { return op.Code == opSin; });
+    const auto cosine = std::find_if(ops.begin(), ops.end(), [](const TProgramOp& op) { return op.Code == opCos; });
+    ASSERT_TRUE(sine != ops.end() && cosine != ops.end());
+    EXPECT_EQ(sine->Also, cosine->Res);
+    EXPECT_TRUE(cosine->ByPartner);
+    EXPECT_EQ(count([](const TProgramOp& op) { return op.Also >= 0 || op.ByPartner; }), 2);
+    for (const double x : { 0.3, 2.0, -7.5, 1e19 })
+        EXPECT_EQ(Bits(formula.state.Evaluate(x, 0, 0)), Bits(formula.Plain(x, 0, 0))) << x;
 }
 
 } // namespace
