@@ -1,3 +1,4 @@
+#include "formula/ExtendedTesting.h"
 #include "formula/OpCodes.h"
 #include "formula/Operations.h"
 #include "formula/Random.h"
@@ -364,15 +365,6 @@ TEST(Rm, DrawsTwiceInTheBoxMullerForm)
 
 namespace {
 
-std::string Bits(long double value)
-{
-    char text[2 * ExtendedBytes + 1];
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    for (std::size_t i = 0; i < ExtendedBytes; ++i)
-        std::snprintf(text + 2 * i, 3, "%02X", bytes[ExtendedBytes - 1 - i]);
-    return text;
-}
-
 // A costly routine is skipped when its operands repeat bit for bit; the values must stay those of a
 // formula that runs every routine, on operands that repeat, change, come back, differ only in the
 // sign of zero or in a NaN's payload.
@@ -402,9 +394,9 @@ TEST(Operations, CostlyRoutinesSkippedOnRepeatedOperandsGiveWhatTheyWouldCompute
         TCompiledFormula remembering(text, "xyz", "abcdef", error);
         ASSERT_FALSE(error);
         for (const auto& p : points) {
-            SCOPED_TRACE(Bits(p[0]) + " " + Bits(p[1]) + " " + Bits(p[2]));
+            SCOPED_TRACE(ExtendedBits(p[0]) + " " + ExtendedBits(p[1]) + " " + ExtendedBits(p[2]));
             TCompiledFormula fresh(text, "xyz", "abcdef", error);
-            EXPECT_EQ(Bits(remembering.Evaluate(p[0], p[1], p[2])), Bits(fresh.Evaluate(p[0], p[1], p[2])));
+            EXPECT_EQ(ExtendedBits(remembering.Evaluate(p[0], p[1], p[2])), ExtendedBits(fresh.Evaluate(p[0], p[1], p[2])));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "formula/CompiledFormula.h"
 #include "formula/Express.h"
+#include "formula/ExtendedTesting.h"
 #include "formula/OpCodes.h"
 #include "runtime/Errors.h"
 
@@ -56,18 +57,7 @@ const char* const Formulas[] = {
 
 const double Specials[] = { 0.0, -0.0, 1.0, -1.0, 0.5, -2.0, 1.5707963267948966, 1e300, -1e-300, 9.3e18, Inf, -Inf, NaN };
 
-std::string Bits(long double value)
-{
-    unsigned char bytes[ExtendedBytes];
-    std::memcpy(bytes, &value, ExtendedBytes);
-    std::string text;
-    for (int i = ExtendedBytes - 1; i >= 0; --i) {
-        static const char digits[] = "0123456789ABCDEF";
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
+std::string Bits(long double value) { return ExtendedBits(value); }
 
 std::string Bits(double value) { return Bits(static_cast<long double>(value)) + (std::signbit(value) ? "-" : "+"); }
 

@@ -6,6 +6,7 @@
 // SINCOS_TEST_ARGUMENTS sets how many random arguments are compared (default 4 million); a run of
 // several hundred million is the thorough one.
 #include "formula/CompiledFormula.h"
+#include "formula/ExtendedTesting.h"
 #include "formula/OperationValues.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +40,6 @@ long double FromBits(std::uint16_t signAndExponent, std::uint64_t significand)
     return value;
 }
 
-std::string Bits(long double value)
-{
-    unsigned char bytes[ExtendedBytes];
-    std::memcpy(bytes, &value, ExtendedBytes);
-    std::string text;
-    for (int i = ExtendedBytes - 1; i >= 0; --i) {
-        static const char digits[] = "0123456789ABCDEF";
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
 
 // Empty when the pair gives the bits of the two alone, else what differs.
@@ -62,8 +50,8 @@ std::string Compare(long double a)
     const long double sineAlone = SineAlone(a), cosineAlone = CosineAlone(a);
     if (SameBits(sine, sineAlone) && SameBits(cosine, cosineAlone))
         return {};
-    return "argument " + Bits(a) + ": sin " + Bits(sine) + " alone " + Bits(sineAlone) + ", cos " + Bits(cosine)
-        + " alone " + Bits(cosineAlone);
+    return "argument " + ExtendedBits(a) + ": sin " + ExtendedBits(sine) + " alone " + ExtendedBits(sineAlone)
+        + ", cos " + ExtendedBits(cosine) + " alone " + ExtendedBits(cosineAlone);
 }
 
 // A random argument: one in eight of any bits at all (the guard's side of 2^63, infinities and
