@@ -38,16 +38,21 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
 
 // One operation on slots whose every operand is a slot: a code of one operand reads the state's
 // slot of 0 as b.
+// The lists of operations that Run goes through leave out those whose value a partner writes.
+[[gnu::noinline]] void RunSineAndCosine(const TProgramOp& op, long double* s)
+{
+    long double sine, cosine;
+    GuardedSinCos(s[op.A], sine, cosine);
+    s[op.Res] = op.Code == opSin ? sine : cosine;
+    s[op.Also] = op.Code == opSin ? cosine : sine;
+}
+
 inline void Run(const TProgramOp& op, long double* s)
 {
-    if (op.Also >= 0) {
-        long double sine, cosine;
-        GuardedSinCos(s[op.A], sine, cosine);
-        s[op.Res] = op.Code == opSin ? sine : cosine;
-        s[op.Also] = op.Code == opSin ? cosine : sine;
-    } else if (!op.ByPartner) {
+    if (op.Also >= 0) [[unlikely]]
+        RunSineAndCosine(op, s);
+    else
         s[op.Res] = ValueOfCode(op.Code, s[op.A], s[op.B]);
-    }
 }
 
 bool SingleCoordinate(TCoordinateSet set) { return set != 0 && (set & (set - 1)) == 0; }
@@ -199,12 +204,16 @@ TProgramState::TProgramState(const TFormulaProgram& program)
         if (op.B < 0)
             op.B = zero;
         // What depends on no coordinate is the same at every point: run once here.
-        if (op.Depends == 0)
-            Run(op, slots_.data());
-        else
+        if (op.Depends == 0) {
+            if (!op.ByPartner)
+                Run(op, slots_.data());
+        } else {
             ops_.push_back(op);
+            if (!op.ByPartner)
+                pointOps_.push_back(op);
+        }
         for (int c = 0; c < 3; ++c) {
-            if ((op.Depends & On(c)) == 0)
+            if ((op.Depends & On(c)) == 0 || op.ByPartner)
                 continue;
             TProgramOp moved = op;
             for (std::int32_t* operand : { &moved.A, &moved.B })
@@ -243,7 +252,7 @@ TCoordinateSet TProgramState::Depends(std::int32_t slot) const
 void TProgramState::RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
 {
     long double* const s = slots_.data();
-    for (const TProgramOp& op : ops_)
+    for (const TProgramOp& op : pointOps_)
         if ((op.Depends & changed) != 0 && (op.Depends & ~within) == 0
             && !(SingleCoordinate(op.Depends) && (op.Depends & tabulated) != 0))
             Run(op, s);
@@ -299,7 +308,7 @@ void TProgramState::Tabulate(int coordinate, std::span<const double> points)
     long double* const s = slots_.data();
     const auto run = [&](long double value, std::vector<long double>& values, std::size_t q) {
         s[TFormulaProgram::VariableSlot(coordinate)] = value;
-        for (const TProgramOp& op : ops_)
+        for (const TProgramOp& op : pointOps_)
             if (op.Depends == On(coordinate))
                 Run(op, s);
         for (std::size_t k = 0; k < outputs.size(); ++k)

@@ -148,14 +148,14 @@ private:
     // Slots 0 to n - 1: the point last evaluated; n to 2n - 1: scratch for a shifted coordinate.
     std::vector<long double> slots_;
     // The program's operations that depend on some coordinate, those of one operand reading the slot
-    // of 0 as b.
-    std::vector<TProgramOp> ops_;
+    // of 0 as b; and the same without those whose value a partner writes, which single points run.
+    std::vector<TProgramOp> ops_, pointOps_;
     // The coordinates of the point whose values the first n slots hold, and which of them are valid.
     long double last_[3] = {};
     TCoordinateSet valid_ = 0;
     std::array<TAxisTable, 3> tables_;
     // For each coordinate, the operations that depend on it with the slots they touch moved into the
-    // scratch half where they depend on it too.
+    // scratch half where they depend on it too (those whose value a partner writes left out).
     std::array<std::vector<TProgramOp>, 3> shifted_;
     // The operations that depend on z, other than those of z alone, and for the row loops one column
     // of ChunkLength values for each slot they write.
