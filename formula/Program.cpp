@@ -47,7 +47,8 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
     s[op.Also] = op.Code == opSin ? cosine : sine;
 }
 
-inline void Run(const TProgramOp& op, long double* s)
+// Inlined into each loop that runs operations: a call per operation costs more than most operations.
+[[gnu::always_inline]] inline void Run(const TProgramOp& op, long double* s)
 {
     if (op.Also >= 0) [[unlikely]]
         RunSineAndCosine(op, s);
