@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -36,9 +35,8 @@ constexpr std::array<TColumnProc, OpCodeCount> MakeColumnProcs(std::index_sequen
 
 constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std::make_index_sequence<OpCodeCount>());
 
-// One operation on slots whose every operand is a slot: a code of one operand reads the state's
-// slot of 0 as b.
-// The lists of operations that Run goes through leave out those whose value a partner writes.
+// A sine and a cosine of one operand. The lists of operations that Run goes through leave out those
+// whose value a partner writes.
 [[gnu::noinline]] void RunSineAndCosine(const TProgramOp& op, long double* s)
 {
     long double sine, cosine;
@@ -47,7 +45,9 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
     s[op.Also] = op.Code == opSin ? cosine : sine;
 }
 
-// Inlined into each loop that runs operations: a call per operation costs more than most operations.
+// One operation on slots whose every operand is a slot: a code of one operand reads the state's
+// slot of 0 as b. Inlined into each loop that runs operations: a call per operation costs more than
+// most operations.
 [[gnu::always_inline]] inline void Run(const TProgramOp& op, long double* s)
 {
     if (op.Also >= 0) [[unlikely]]
@@ -138,12 +138,18 @@ bool TFormulaProgram::ShareRepeats(const std::vector<std::int32_t>& parameters)
         constant[static_cast<std::size_t>(VariableSlot(c))] = 0;
     for (const std::int32_t p : parameters)
         constant[static_cast<std::size_t>(p)] = 0;
-    std::unordered_map<std::string, std::int32_t> constants;
-    for (std::size_t s = 0; s < initial_.size(); ++s)
-        if (constant[s] && !written[s]) {
-            const std::string bits(reinterpret_cast<const char*>(&initial_[s]), ExtendedBytes);
-            shared[s] = constants.try_emplace(bits, static_cast<std::int32_t>(s)).first->second;
-        }
+    // A formula of at most 255 characters holds few constants: each is compared with those before.
+    std::vector<std::int32_t> constants;
+    for (std::size_t s = 0; s < initial_.size(); ++s) {
+        if (!constant[s] || written[s])
+            continue;
+        const auto same = std::find_if(constants.begin(), constants.end(),
+            [&](std::int32_t c) { return SameBits(initial_[static_cast<std::size_t>(c)], initial_[s]); });
+        if (same != constants.end())
+            shared[s] = *same;
+        else
+            constants.push_back(static_cast<std::int32_t>(s));
+    }
 
     struct TOpKey {
         std::uint16_t Code;
