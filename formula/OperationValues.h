@@ -6,6 +6,7 @@
 // comparison is written so that a NaN operand takes the branch whose result OpCodes.h documents.
 #pragma once
 
+#include "formula/ExtendedSinCos.h"
 #include "formula/OpCodes.h"
 #include "formula/Random.h"
 
@@ -21,19 +22,17 @@ constexpr long double SmallestU1 = 0xB.CE5086492111AEBp-70L; // 0 3FBC BCE508649
 // cos and sin give 0 from 2^63 on, where the argument has no fractional bits left to reduce.
 constexpr long double TwoToThe63 = 0x1p63L;
 
-inline long double GuardedCos(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::cos(a); }
-inline long double GuardedSin(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : std::sin(a); }
+inline long double GuardedCos(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : ExtendedCos(a); }
+inline long double GuardedSin(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : ExtendedSin(a); }
 
-// GuardedSin and GuardedCos at once, bit for bit: the C library's sincosl reduces the argument once
-// and then runs the kernels its sinl and cosl run on the reduced argument (SinCos_test compares them
-// over hundreds of millions of arguments).
+// GuardedSin and GuardedCos at once, bit for bit, reducing the argument once.
 inline void GuardedSinCos(long double a, long double& sine, long double& cosine)
 {
     if (std::fabs(a) >= TwoToThe63) {
         sine = cosine = 0.0L;
         return;
     }
-    ::sincosl(a, &sine, &cosine);
+    ExtendedSinCos(a, sine, cosine);
 }
 
 // a^n for a whole n >= 0: the product a * a * ... * a while there are at most 1024 multiplications,

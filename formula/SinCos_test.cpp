@@ -1,11 +1,12 @@
-// GuardedSinCos against GuardedSin and GuardedCos called one at a time, bit for bit, over arguments
-// of every exponent, arguments near multiples of pi/2 (where the reduction cancels the most bits),
-// and the special values. The shared program makes a sine and a cosine of one operand with the one
-// call, so the program's values stand on this.
+// The sines and cosines computed here (ExtendedSinCos.h), and GuardedSinCos, against the C library's
+// sinl and cosl, bit for bit, over arguments of every exponent, arguments near multiples of pi/2
+// (where the reduction cancels the most bits), the ends of the kernels' table intervals, and the
+// special values. Every sine and cosine of the engine stands on this.
 //
 // SINCOS_TEST_ARGUMENTS sets how many random arguments are compared (default 4 million); a run of
 // several hundred million is the thorough one.
 #include "formula/CompiledFormula.h"
+#include "formula/ExtendedSinCos.h"
 #include "formula/ExtendedTesting.h"
 #include "formula/OperationValues.h"
 
@@ -25,10 +26,12 @@
 
 namespace {
 
-// Through pointers the compiler cannot see through: side by side, a sine and a cosine of one argument
-// would be made into one sincosl call here too, and the test would compare the call with itself.
-long double (*volatile SineAlone)(long double) = GuardedSin;
-long double (*volatile CosineAlone)(long double) = GuardedCos;
+// The library's, with the engine's guard, through pointers the compiler cannot see through: side by
+// side, a sine and a cosine of one argument would be made into one sincosl call.
+long double LibrarySin(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : ::sinl(a); }
+long double LibraryCos(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : ::cosl(a); }
+long double (*volatile SineAlone)(long double) = LibrarySin;
+long double (*volatile CosineAlone)(long double) = LibraryCos;
 
 long double FromBits(std::uint16_t signAndExponent, std::uint64_t significand)
 {
@@ -42,21 +45,25 @@ long double FromBits(std::uint16_t signAndExponent, std::uint64_t significand)
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
 
-// Empty when the pair gives the bits of the two alone, else what differs.
+// Empty when the pair and each alone give the library's bits, else what differs.
 std::string Compare(long double a)
 {
     long double sine = 0, cosine = 0;
     GuardedSinCos(a, sine, cosine);
+    const long double sineHere = GuardedSin(a), cosineHere = GuardedCos(a);
     const long double sineAlone = SineAlone(a), cosineAlone = CosineAlone(a);
-    if (SameBits(sine, sineAlone) && SameBits(cosine, cosineAlone))
+    if (SameBits(sine, sineAlone) && SameBits(cosine, cosineAlone) && SameBits(sineHere, sineAlone)
+        && SameBits(cosineHere, cosineAlone))
         return {};
-    return "argument " + ExtendedBits(a) + ": sin " + ExtendedBits(sine) + " alone " + ExtendedBits(sineAlone)
-        + ", cos " + ExtendedBits(cosine) + " alone " + ExtendedBits(cosineAlone);
+    return "argument " + ExtendedBits(a) + ": sin " + ExtendedBits(sine) + " alone " + ExtendedBits(sineHere)
+        + " library " + ExtendedBits(sineAlone) + ", cos " + ExtendedBits(cosine) + " alone "
+        + ExtendedBits(cosineHere) + " library " + ExtendedBits(cosineAlone);
 }
 
 // A random argument: one in eight of any bits at all (the guard's side of 2^63, infinities and
-// NaNs among them); the rest between pi/4 and 2^63, where the library reduces, half of those a few
-// steps from a multiple of pi/2.
+// NaNs among them); one in eight below 16, as most arguments of a surface are; the rest between
+// pi/4 and 2^63, where the library reduces, more than half of those a few steps from a multiple of
+// pi/2.
 long double RandomArgument(std::mt19937_64& random)
 {
     const std::uint64_t draw = random();
@@ -69,7 +76,11 @@ long double RandomArgument(std::mt19937_64& random)
         significand = exponent == 0 ? significand >> 1 : significand | (std::uint64_t { 1 } << 63);
         return FromBits(static_cast<std::uint16_t>(sign | exponent), significand);
     }
-    case 1:
+    case 1: {
+        // 0x3FF0 is [2^-15, 2^-14), 0x4002 is [8, 16).
+        const auto exponent = static_cast<std::uint16_t>(0x3FF0 + (draw >> 4) % (0x4002 - 0x3FF0 + 1));
+        return FromBits(static_cast<std::uint16_t>(sign | exponent), significand | (std::uint64_t { 1 } << 63));
+    }
     case 2:
     case 3: {
         // 0x3FFE is [0.5, 1), 0x403D is [2^62, 2^63).
@@ -89,7 +100,26 @@ long double RandomArgument(std::mt19937_64& random)
     }
 }
 
-TEST(GuardedSinCos, GivesTheBitsOfTheSineAndTheCosineAlone)
+TEST(ExtendedSinCos, ComputesHereWithThisLibrary)
+{
+    // Otherwise the comparisons below compare the library with itself.
+    EXPECT_TRUE(ExtendedSinCosComputesHere())
+        << "this C library's sines and cosines differ from those computed here, which leave them to it";
+}
+
+TEST(ExtendedSinCos, GivesTheLibrarysBitsAtTheEndsOfTheTableIntervals)
+{
+    // The kernels look up the table point below 128 (|x| - 0.14453125): at each whole value of that
+    // and one step below, and the same a quarter turn on.
+    for (int k = 1; k <= 82; ++k) {
+        const long double end = 0.14453125L + k / 128.0L;
+        for (const long double a : { end, std::nextafter(end, 0.0L), std::nextafter(end, 1.0L) })
+            for (const long double turned : { a, -a, a + HalfPi, -(a + 3 * HalfPi) })
+                EXPECT_EQ(Compare(turned), "");
+    }
+}
+
+TEST(ExtendedSinCos, GivesTheBitsOfTheLibrary)
 {
     const long double inf = std::numeric_limits<long double>::infinity();
     const long double specials[] = { 0.0L, -0.0L, std::numeric_limits<long double>::denorm_min(),
