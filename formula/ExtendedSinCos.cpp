@@ -591,16 +591,48 @@ long double KernelCos(long double x, long double y)
     return point.CosHigh + (point.CosLow - (point.SinHigh * sinL - point.CosHigh * cosLMinus1));
 }
 
+// KernelSin and KernelCos of one argument at once: both compute the same point, l, z and short
+// series from it, and each of these is computed once here. The sine's l is the cosine's too: the
+// cosine writes it y - (h - |x|) with y's sign turned for a negative x, which is the same value, and
+// at most a zero of the other sign, from which both series and both results come out the same.
+void KernelSinCos(long double x, long double y, bool tail, long double& sine, long double& cosine)
+{
+    const long double absX = std::fabs(x);
+    if (absX < TableStart) {
+        if (absX < TinyArgument) {
+            sine = x;
+            cosine = 1.0L;
+            return;
+        }
+        const long double z = x * x;
+        sine = x + x * Series(Sin, z);
+        cosine = 1.0L + Series(Cos, z);
+        return;
+    }
+    long double h;
+    const TTablePoint& point = NearestPoint(absX, h);
+    const long double l = tail ? (x < 0 ? -y : y) - (h - absX) : absX - h;
+    const long double z = l * l;
+    const long double sinL = l * (1.0L + Series(ShortSin, z));
+    const long double cosLMinus1 = Series(ShortCos, z);
+    const long double s = point.SinHigh + (point.SinLow + point.SinHigh * cosLMinus1 + point.CosHigh * sinL);
+    sine = x < 0 ? -s : s;
+    cosine = point.CosHigh + (point.CosLow - (point.SinHigh * sinL - point.CosHigh * cosLMinus1));
+}
+
 // ---- Here or in the library ----
 
 // sinl(a), cosl(a) or both, here; false where the library must give them.
 bool SinCosHere(long double a, long double* sine, long double* cosine)
 {
     const TExtendedWords words = WordsOf(a);
+    const bool both = sine != nullptr && cosine != nullptr;
     if (WithinQuarterPi(words)) {
-        if (sine != nullptr)
+        if (both)
+            KernelSinCos(a, 0.0L, false, *sine, *cosine);
+        else if (sine != nullptr)
             *sine = KernelSin(a, 0.0L, false);
-        if (cosine != nullptr)
+        else
             *cosine = KernelCos(a, 0.0L);
         return true;
     }
@@ -609,30 +641,37 @@ bool SinCosHere(long double a, long double* sine, long double* cosine)
     if (!Reduce(a, words, y0, y1, n))
         return false;
     // The quadrant picks the kernel and the sign.
+    long double s = 0, c = 0;
+    if (both)
+        KernelSinCos(y0, y1, true, s, c);
+    else if ((n & 1) == (sine != nullptr ? 0 : 1))
+        s = KernelSin(y0, y1, true);
+    else
+        c = KernelCos(y0, y1);
     switch (n & 3) {
     case 0:
         if (sine != nullptr)
-            *sine = KernelSin(y0, y1, true);
+            *sine = s;
         if (cosine != nullptr)
-            *cosine = KernelCos(y0, y1);
+            *cosine = c;
         break;
     case 1:
         if (sine != nullptr)
-            *sine = KernelCos(y0, y1);
+            *sine = c;
         if (cosine != nullptr)
-            *cosine = -KernelSin(y0, y1, true);
+            *cosine = -s;
         break;
     case 2:
         if (sine != nullptr)
-            *sine = -KernelSin(y0, y1, true);
+            *sine = -s;
         if (cosine != nullptr)
-            *cosine = -KernelCos(y0, y1);
+            *cosine = -c;
         break;
     default:
         if (sine != nullptr)
-            *sine = -KernelCos(y0, y1);
+            *sine = -c;
         if (cosine != nullptr)
-            *cosine = KernelSin(y0, y1, true);
+            *cosine = s;
         break;
     }
     return true;

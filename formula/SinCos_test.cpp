@@ -110,10 +110,10 @@ TEST(ExtendedSinCos, ComputesHereWithThisLibrary)
 TEST(ExtendedSinCos, GivesTheLibrarysBitsAtTheEndsOfTheTableIntervals)
 {
     // The kernels look up the table point below 128 (|x| - 0.14453125): at each whole value of that
-    // and one step below, and the same a quarter turn on.
+    // and one step either side, at the table points themselves, and the same a quarter turn on.
     for (int k = 1; k <= 82; ++k) {
-        const long double end = 0.14453125L + k / 128.0L;
-        for (const long double a : { end, std::nextafter(end, 0.0L), std::nextafter(end, 1.0L) })
+        const long double end = 0.14453125L + k / 128.0L, point = end - 1.0L / 256.0L;
+        for (const long double a : { end, std::nextafter(end, 0.0L), std::nextafter(end, 1.0L), point })
             for (const long double turned : { a, -a, a + HalfPi, -(a + 3 * HalfPi) })
                 EXPECT_EQ(Compare(turned), "");
     }
