@@ -56,6 +56,29 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
         s[op.Res] = ValueOfCode(op.Code, s[op.A], s[op.B]);
 }
 
+// The operations of a list in order. Each result is stored in its slot, and the next operation
+// takes an operand that is that result from the x87 register that holds it: storing an extended
+// value and loading it back costs more than most operations. The first may take slot `seedSlot`,
+// just stored, from `seed` in the same way.
+[[gnu::always_inline]] inline void RunList(
+    std::span<const TProgramOp> ops, long double* s, std::int32_t seedSlot = -1, long double seed = 0)
+{
+    long double last = seed;
+    std::int32_t lastSlot = seedSlot;
+    for (const TProgramOp& op : ops) {
+        if (op.Also >= 0) [[unlikely]] {
+            RunSineAndCosine(op, s);
+            lastSlot = -1;
+            continue;
+        }
+        const long double a = op.A == lastSlot ? last : s[op.A];
+        const long double b = op.B == lastSlot ? last : s[op.B];
+        last = ValueOfCode(op.Code, a, b);
+        s[op.Res] = last;
+        lastSlot = op.Res;
+    }
+}
+
 bool SingleCoordinate(TCoordinateSet set) { return set != 0 && (set & (set - 1)) == 0; }
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
@@ -230,10 +253,14 @@ TProgramState::TProgramState(const TFormulaProgram& program)
             if (moved.Also >= 0)
                 moved.Also += n;
             shifted_[c].push_back(moved);
+            if (op.Depends != On(c))
+                shiftedBeyondTable_[c].push_back(moved);
         }
         if ((op.Depends & OnZ) != 0 && op.Depends != OnZ)
             zOps_.push_back(op);
     }
+    runLists_.resize(std::size_t { 1 } << 9);
+    runListMade_.assign(runLists_.size(), 0);
     column_.assign(n_, -1);
     std::int32_t columns = 0;
     for (const TProgramOp& op : zOps_)
@@ -256,13 +283,24 @@ TCoordinateSet TProgramState::Depends(std::int32_t slot) const
     return slot < static_cast<std::int32_t>(program_.SlotCount()) ? program_.Depends(slot) : 0;
 }
 
+const std::vector<TProgramOp>& TProgramState::OpsToRun(
+    TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
+{
+    const std::size_t key = static_cast<std::size_t>(changed | tabulated << 3 | within << 6);
+    std::vector<TProgramOp>& list = runLists_[key];
+    if (!runListMade_[key]) {
+        for (const TProgramOp& op : pointOps_)
+            if ((op.Depends & changed) != 0 && (op.Depends & ~within) == 0
+                && !(SingleCoordinate(op.Depends) && (op.Depends & tabulated) != 0))
+                list.push_back(op);
+        runListMade_[key] = 1;
+    }
+    return list;
+}
+
 void TProgramState::RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
 {
-    long double* const s = slots_.data();
-    for (const TProgramOp& op : pointOps_)
-        if ((op.Depends & changed) != 0 && (op.Depends & ~within) == 0
-            && !(SingleCoordinate(op.Depends) && (op.Depends & tabulated) != 0))
-            Run(op, s);
+    RunList(OpsToRun(changed, tabulated, within), slots_.data());
 }
 
 void TProgramState::LoadFromTable(
@@ -386,12 +424,9 @@ long double TProgramState::Shift(int coordinate, long double value, std::int32_t
     s[n + TFormulaProgram::VariableSlot(coordinate)] = value;
     if (point >= 0) {
         LoadFromTable(coordinate, tables_[coordinate].Shifted, point, n);
-        for (const TProgramOp& op : shifted_[coordinate])
-            if (op.Depends != On(coordinate))
-                Run(op, s);
+        RunList(shiftedBeyondTable_[coordinate], s);
     } else {
-        for (const TProgramOp& op : shifted_[coordinate])
-            Run(op, s);
+        RunList(shifted_[coordinate], s, n + TFormulaProgram::VariableSlot(coordinate), value);
     }
     const std::int32_t result = program_.ResultSlot();
     return (program_.Depends(result) & On(coordinate)) != 0 ? s[n + result] : s[result];

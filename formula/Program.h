@@ -136,6 +136,8 @@ private:
     // Runs the operations that depend on a coordinate of `changed` and on none outside `within`,
     // except those of one coordinate of `tabulated` alone.
     void RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
+    // Those operations, in program order, from a list made at the first call with the three sets.
+    const std::vector<TProgramOp>& OpsToRun(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
     void LoadFromTable(int coordinate, const std::vector<long double>& values, std::int32_t point, std::int32_t base);
     // Puts coordinate c of a point in its slot, and its table's values where it is a table point
     // (adding c to `tabulated`); gives On(c) when its bits differ from the point before, else 0.
@@ -155,8 +157,12 @@ private:
     TCoordinateSet valid_ = 0;
     std::array<TAxisTable, 3> tables_;
     // For each coordinate, the operations that depend on it with the slots they touch moved into the
-    // scratch half where they depend on it too (those whose value a partner writes left out).
-    std::array<std::vector<TProgramOp>, 3> shifted_;
+    // scratch half where they depend on it too (those whose value a partner writes left out); and the
+    // same without those of that coordinate alone, which a table point takes from its table.
+    std::array<std::vector<TProgramOp>, 3> shifted_, shiftedBeyondTable_;
+    // OpsToRun's lists by the three sets, 3 bits each, and which of them are made.
+    std::vector<std::vector<TProgramOp>> runLists_;
+    std::vector<char> runListMade_;
     // The operations that depend on z, other than those of z alone, and for the row loops one column
     // of ChunkLength values for each slot they write.
     std::vector<TProgramOp> zOps_;
