@@ -2,10 +2,11 @@
 // sincosl on x86 (the GNU C library's extended-precision routines), for arguments up to 2^63.
 //
 // The library reduces every argument beyond pi/4 with its general multi-precision routine, written
-// for any exponent and any precision, and that reduction costs four times the rest. Here the same
-// reduction runs with its sizes fixed for extended arguments below 2^63, followed by the same kernels
-// (a polynomial near 0, a table of sines and cosines with a short polynomial beyond), so each
-// operation, in the same order on the same values, rounds to the same bits.
+// for any exponent and any precision, and that reduction is four fifths of a sine's instructions.
+// Here the same reduction runs with its sizes fixed for extended arguments below 2^63 (its exact
+// first steps in whole numbers), followed by the same kernels (a polynomial near 0, a table of sines
+// and cosines with a short polynomial beyond), so each operation, in the same order on the same
+// values, rounds to the same bits. A sine and a cosine of one argument share the kernels' steps.
 //
 // Same bits only where the library is the one this follows: the first call compares the two on
 // arguments that take every branch, every table entry and every quadrant, and where any differs
