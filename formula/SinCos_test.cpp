@@ -109,8 +109,9 @@ TEST(ExtendedSinCos, ComputesHereWithThisLibrary)
 
 TEST(ExtendedSinCos, GivesTheLibrarysBitsAtTheEndsOfTheTableIntervals)
 {
-    // The kernels look up the table point below 128 (|x| - 0.14453125): at each whole value of that
-    // and one step either side, at the table points themselves, and the same a quarter turn on.
+    // The kernels take table point k = floor(128 (|x| - 0.14453125)): at every |x| where k steps up,
+    // one step of the last bit either side, and at the table points themselves, and the same a
+    // quarter turn on and negated.
     for (int k = 1; k <= 82; ++k) {
         const long double end = 0.14453125L + k / 128.0L, point = end - 1.0L / 256.0L;
         for (const long double a : { end, std::nextafter(end, 0.0L), std::nextafter(end, 1.0L), point })
