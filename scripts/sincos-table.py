@@ -3,7 +3,7 @@
 cos h and sin h each as the extended value nearest to it (64-bit significand, ties to even) and the
 extended value nearest to what that leaves. Computed with 400 bits; needs python3-mpmath.
 
-    scripts/sincos-table.py > /tmp/table.txt
+    scripts/sincos-table.py > table.txt
 """
 from mpmath import mp, mpf, cos, sin, floor, ldexp
 
