@@ -548,23 +548,59 @@ const TTablePoint& NearestPoint(long double absX, long double& h)
     return Table[index];
 }
 
+// Below the table: polynomials in z = x^2; the cosine's depends on |x| alone.
+long double SineBelowTable(long double x)
+{
+    if (std::fabs(x) < TinyArgument)
+        return x;
+    const long double z = x * x;
+    return x + x * Series(Sin, z);
+}
+
+long double CosineBelowTable(long double absX)
+{
+    if (absX < TinyArgument)
+        return 1.0L;
+    return 1.0L + Series(Cos, absX * absX);
+}
+
+// Beyond it: the table point h within 1/256 of |x|, and the sine and cosine less one of what lies
+// past it, l = tail - (h - |x|) for a tail of |x| (the tail of x, its sign turned with x's), or
+// |x| - h without one.
+struct TNearPoint {
+    const TTablePoint* Point;
+    long double SinL, CosLMinus1;
+};
+
+[[gnu::always_inline]] inline TNearPoint NearPoint(long double absX, long double tailOfAbsX, bool tail)
+{
+    long double h;
+    const TTablePoint& point = NearestPoint(absX, h);
+    const long double l = tail ? tailOfAbsX - (h - absX) : absX - h;
+    const long double z = l * l;
+    return { &point, l * (1.0L + Series(ShortSin, z)), Series(ShortCos, z) };
+}
+
+// sin and cos of h + l from the table's values at h.
+[[gnu::always_inline]] inline long double SineNear(const TNearPoint& near)
+{
+    const TTablePoint& p = *near.Point;
+    return p.SinHigh + (p.SinLow + p.SinHigh * near.CosLMinus1 + p.CosHigh * near.SinL);
+}
+
+[[gnu::always_inline]] inline long double CosineNear(const TNearPoint& near)
+{
+    const TTablePoint& p = *near.Point;
+    return p.CosHigh + (p.CosLow - (p.SinHigh * near.SinL - p.CosHigh * near.CosLMinus1));
+}
+
 // sin(x + y) for |x| <= pi/4 and a tail y of x below its last bit, or sin x without a tail.
 long double KernelSin(long double x, long double y, bool tail)
 {
     const long double absX = std::fabs(x);
-    if (absX < TableStart) {
-        if (absX < TinyArgument)
-            return x;
-        const long double z = x * x;
-        return x + x * Series(Sin, z);
-    }
-    long double h;
-    const TTablePoint& point = NearestPoint(absX, h);
-    const long double l = tail ? (x < 0 ? -y : y) - (h - absX) : absX - h;
-    const long double z = l * l;
-    const long double sinL = l * (1.0L + Series(ShortSin, z));
-    const long double cosLMinus1 = Series(ShortCos, z);
-    const long double s = point.SinHigh + (point.SinLow + point.SinHigh * cosLMinus1 + point.CosHigh * sinL);
+    if (absX < TableStart)
+        return SineBelowTable(x);
+    const long double s = SineNear(NearPoint(absX, x < 0 ? -y : y, tail));
     return x < 0 ? -s : s;
 }
 
@@ -573,51 +609,28 @@ long double KernelCos(long double x, long double y)
 {
     // The library tests the sign bit; a comparison, which the x87 answers without a stall, differs
     // from it only at -0, which gives 1 either way.
-    if (x < 0) {
-        x = -x;
-        y = -y;
-    }
-    if (x < TableStart) {
-        if (x < TinyArgument)
-            return 1.0L;
-        return 1.0L + Series(Cos, x * x);
-    }
-    long double h;
-    const TTablePoint& point = NearestPoint(x, h);
-    const long double l = y - (h - x);
-    const long double z = l * l;
-    const long double sinL = l * (1.0L + Series(ShortSin, z));
-    const long double cosLMinus1 = Series(ShortCos, z);
-    return point.CosHigh + (point.CosLow - (point.SinHigh * sinL - point.CosHigh * cosLMinus1));
+    const long double absX = x < 0 ? -x : x;
+    if (absX < TableStart)
+        return CosineBelowTable(absX);
+    return CosineNear(NearPoint(absX, x < 0 ? -y : y, true));
 }
 
-// KernelSin and KernelCos of one argument at once: both compute the same point, l, z and short
-// series from it, and each of these is computed once here. The sine's l is the cosine's too: the
-// cosine writes it y - (h - |x|) with y's sign turned for a negative x, which is the same value, and
-// at most a zero of the other sign, from which both series and both results come out the same.
+// KernelSin and KernelCos of one argument at once, the point and the series near it computed once.
+// The sine's l is the cosine's too: the cosine takes a tail of 0 where the sine has none, which gives
+// the same value, at most a zero of the other sign, from which both series and both results come out
+// the same.
 void KernelSinCos(long double x, long double y, bool tail, long double& sine, long double& cosine)
 {
     const long double absX = std::fabs(x);
     if (absX < TableStart) {
-        if (absX < TinyArgument) {
-            sine = x;
-            cosine = 1.0L;
-            return;
-        }
-        const long double z = x * x;
-        sine = x + x * Series(Sin, z);
-        cosine = 1.0L + Series(Cos, z);
+        sine = SineBelowTable(x);
+        cosine = CosineBelowTable(absX);
         return;
     }
-    long double h;
-    const TTablePoint& point = NearestPoint(absX, h);
-    const long double l = tail ? (x < 0 ? -y : y) - (h - absX) : absX - h;
-    const long double z = l * l;
-    const long double sinL = l * (1.0L + Series(ShortSin, z));
-    const long double cosLMinus1 = Series(ShortCos, z);
-    const long double s = point.SinHigh + (point.SinLow + point.SinHigh * cosLMinus1 + point.CosHigh * sinL);
+    const TNearPoint near = NearPoint(absX, x < 0 ? -y : y, tail);
+    const long double s = SineNear(near);
     sine = x < 0 ? -s : s;
-    cosine = point.CosHigh + (point.CosLow - (point.SinHigh * sinL - point.CosHigh * cosLMinus1));
+    cosine = CosineNear(near);
 }
 
 // ---- Here or in the library ----
