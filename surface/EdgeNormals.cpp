@@ -48,33 +48,36 @@ TCellEdge SharedEdge(int from, int to)
 TEdgeNormals::TEdgeNormals()
 {
     for (TTable& table : tables_)
-        table.Entries.assign(FirstCapacity, TEntry {});
+        table.Slots.assign(FirstCapacity, TSlot {});
 }
 
 void TEdgeNormals::TTable::Forget()
 {
-    // Entries stamped before read as free: nothing is cleared.
-    ++Stamp;
-    Count = 0;
+    // Slots stamped before read as free: nothing is cleared, but once in 2^32 layers.
+    Entries.clear();
+    if (++Stamp == 0) {
+        Slots.assign(Slots.size(), TSlot {});
+        Stamp = 1;
+    }
 }
 
-TEdgeNormals::TEntry& TEdgeNormals::TTable::Probe(std::uint64_t key)
+TEdgeNormals::TSlot& TEdgeNormals::TTable::Probe(std::uint64_t key)
 {
-    const std::size_t mask = Entries.size() - 1;
-    for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
-        TEntry& entry = Entries[slot];
-        if (entry.Stamp != Stamp || entry.Key == key)
-            return entry;
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t index = Hash(key) & mask;; index = (index + 1) & mask) {
+        TSlot& slot = Slots[index];
+        if (slot.Stamp != Stamp || slot.Key == key)
+            return slot;
     }
 }
 
 void TEdgeNormals::TTable::Grow()
 {
-    std::vector<TEntry> old(2 * Entries.size(), TEntry {});
-    old.swap(Entries);
-    for (const TEntry& entry : old)
-        if (entry.Stamp == Stamp)
-            Probe(entry.Key) = entry;
+    std::vector<TSlot> old(2 * Slots.size(), TSlot {});
+    old.swap(Slots);
+    for (const TSlot& slot : old)
+        if (slot.Stamp == Stamp)
+            Probe(slot.Key) = slot;
 }
 
 void TEdgeNormals::NextLayer(TCarry carry)
@@ -103,19 +106,21 @@ TEdgeNormals::TNormal& TEdgeNormals::FindOrAdd(int face, std::uint64_t key, cons
     std::uint64_t bits[3];
     std::memcpy(bits, vertex.data(), sizeof bits);
     TTable& table = tables_[faces_[face]];
-    TEntry* entry = &table.Probe(key);
-    if (entry->Stamp == table.Stamp) {
-        added = entry->Vertex[0] != bits[0] || entry->Vertex[1] != bits[1] || entry->Vertex[2] != bits[2];
-        return added ? unkept_ : entry->Normal;
+    TSlot* slot = &table.Probe(key);
+    if (slot->Stamp == table.Stamp) {
+        TEntry& entry = table.Entries[slot->Entry];
+        added = entry.Vertex[0] != bits[0] || entry.Vertex[1] != bits[1] || entry.Vertex[2] != bits[2];
+        return added ? unkept_ : entry.Normal;
     }
-    if (2 * (table.Count + 1) > table.Entries.size()) {
+    if (2 * (table.Entries.size() + 1) > table.Slots.size()) {
         table.Grow();
-        entry = &table.Probe(key);
+        slot = &table.Probe(key);
     }
-    ++table.Count;
-    entry->Key = key;
-    entry->Stamp = table.Stamp;
-    std::memcpy(entry->Vertex, bits, sizeof bits);
+    slot->Key = key;
+    slot->Stamp = table.Stamp;
+    slot->Entry = static_cast<std::uint32_t>(table.Entries.size());
+    TEntry& entry = table.Entries.emplace_back();
+    std::memcpy(entry.Vertex, bits, sizeof bits);
     added = true;
-    return entry->Normal;
+    return entry.Normal;
 }

@@ -59,19 +59,26 @@ public:
     TNormal& FindOrAdd(int face, std::uint64_t key, const TPoint3& vertex, bool& added);
 
 private:
-    struct TEntry {
+    // A table is a small index of slots over its entries, which lie in the order they were made: a
+    // probe reads a slot of 16 bytes, and the normals of a row or of the face before are read back
+    // in about the order they were written. Tables hold thousands of edges, and the slots stay in the
+    // second-level cache where entries of a whole cache line or more each would not.
+    struct TSlot {
         std::uint64_t Key;
-        std::uint64_t Stamp; // the table's Stamp when the entry was made; older entries are free
+        std::uint32_t Stamp; // the table's Stamp when the slot was taken; older slots are free
+        std::uint32_t Entry; // the index of its entry
+    };
+    struct TEntry {
         std::uint64_t Vertex[3];
         TNormal Normal;
     };
     struct TTable {
-        std::vector<TEntry> Entries; // a power of two, at most half full
-        std::size_t Count = 0;
-        std::uint64_t Stamp = 1;
+        std::vector<TSlot> Slots; // a power of two, at most half taken
+        std::vector<TEntry> Entries;
+        std::uint32_t Stamp = 1;
 
         void Forget();
-        TEntry& Probe(std::uint64_t key);
+        TSlot& Probe(std::uint64_t key);
         void Grow();
     };
 
