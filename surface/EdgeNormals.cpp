@@ -2,7 +2,6 @@
 
 #include "surface/TetraTables.h"
 
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -101,17 +100,13 @@ void TEdgeNormals::NextLayer(TCarry carry)
     }
 }
 
-TEdgeNormals::TNormal& TEdgeNormals::FindOrAdd(int face, std::uint64_t key, const TPoint3& vertex, bool& added)
+TEdgeNormals::TCrossing& TEdgeNormals::FindOrAdd(int face, std::uint64_t key, bool& added)
 {
-    std::uint64_t bits[3];
-    std::memcpy(bits, vertex.data(), sizeof bits);
     TTable& table = tables_[faces_[face]];
     TSlot* slot = &table.Probe(key);
-    if (slot->Stamp == table.Stamp) {
-        TEntry& entry = table.Entries[slot->Entry];
-        added = entry.Vertex[0] != bits[0] || entry.Vertex[1] != bits[1] || entry.Vertex[2] != bits[2];
-        return added ? unkept_ : entry.Normal;
-    }
+    added = slot->Stamp != table.Stamp;
+    if (!added)
+        return table.Entries[slot->Entry];
     if (2 * (table.Entries.size() + 1) > table.Slots.size()) {
         table.Grow();
         slot = &table.Probe(key);
@@ -119,8 +114,5 @@ TEdgeNormals::TNormal& TEdgeNormals::FindOrAdd(int face, std::uint64_t key, cons
     slot->Key = key;
     slot->Stamp = table.Stamp;
     slot->Entry = static_cast<std::uint32_t>(table.Entries.size());
-    TEntry& entry = table.Entries.emplace_back();
-    std::memcpy(entry.Vertex, bits, sizeof bits);
-    added = true;
-    return entry.Normal;
+    return table.Entries.emplace_back();
 }

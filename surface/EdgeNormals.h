@@ -1,12 +1,15 @@
-// The normals already made during a sweep of the build by layers, keyed by the edge whose crossing
-// is their vertex: the lattice point it starts from and its direction, both taken the way of growing
-// coordinates, whichever end the interpolation starts from. The lattice holds every coordinate once,
-// so an edge has the same two ends, bit for bit, in every cell that takes it.
+// The crossings already made during a sweep of the build by layers, their vertices and normals,
+// keyed by the edge they lie on: the lattice point it starts from and its direction, both taken the
+// way of growing coordinates, whichever end the interpolation starts from. The lattice holds every
+// coordinate once, so an edge has the same two ends, bit for bit, in every cell that takes it, and
+// the same values of F at them.
 //
-// A cell takes some edges from the other end, and the crossing it interpolates from there may differ
-// from the one interpolated from the first end in its last bits. So each edge keeps the vertex of its
-// normal too, and gives the normal only to that vertex, bit for bit: a vertex of other bits gets one
-// made for it, which is not kept.
+// A cell takes some edges from the other end, and the vertex it interpolates from there may differ
+// from the one interpolated from the first end in its last bits. So each edge keeps which end its
+// vertex was interpolated from: a cell that takes the edge from that end would interpolate the same
+// bits again, and takes the crossing as it is; one that takes it from the other end interpolates, and
+// takes the normal only for a vertex of the same bits (a vertex of other bits gets one made for it,
+// which is not kept: few such vertices are asked for twice).
 //
 // An edge whose start lies on a face of the layer is kept with that face: the low face of a layer is
 // the high face of the layer below, so when a sweep goes on to a neighbouring layer that shares the
@@ -34,6 +37,14 @@ class TEdgeNormals {
 public:
     using TNormal = double[3];
 
+    // What an edge keeps: the vertex of its crossing, interpolated from the edge's start when
+    // FromStart and from its other end otherwise, and the unit normal there.
+    struct TCrossing {
+        TPoint3 Vertex;
+        TNormal Normal;
+        bool FromStart;
+    };
+
     // What a new layer takes over from the layer before.
     enum class TCarry {
         None,           // no face: every normal is forgotten
@@ -53,28 +64,24 @@ public:
         return (static_cast<std::uint64_t>(yPoint) * zPoints + zPoint) * 8 + static_cast<std::uint64_t>(direction);
     }
 
-    // The normal stored for the edge `key` whose start lies on face `face` of the layer (0 low, 1
-    // high), made at exactly this vertex, with `added` false; or else room for it, with `added` true,
-    // which the caller fills before the next call.
-    TNormal& FindOrAdd(int face, std::uint64_t key, const TPoint3& vertex, bool& added);
+    // The crossing kept for the edge `key` whose start lies on face `face` of the layer (0 low, 1
+    // high), with `added` false; or else room for it, with `added` true, which the caller fills
+    // before the next call.
+    TCrossing& FindOrAdd(int face, std::uint64_t key, bool& added);
 
 private:
-    // A table is a small index of slots over its entries, which lie in the order they were made: a
-    // probe reads a slot of 16 bytes, and the normals of a row or of the face before are read back
+    // A table is a small index of slots over its crossings, which lie in the order they were made: a
+    // probe reads a slot of 16 bytes, and the crossings of a row or of the face before are read back
     // in about the order they were written. Tables hold thousands of edges, and the slots stay in the
-    // second-level cache where entries of a whole cache line or more each would not.
+    // second-level cache where crossings of most of a cache line each would not.
     struct TSlot {
         std::uint64_t Key;
         std::uint32_t Stamp; // the table's Stamp when the slot was taken; older slots are free
         std::uint32_t Entry; // the index of its entry
     };
-    struct TEntry {
-        std::uint64_t Vertex[3];
-        TNormal Normal;
-    };
     struct TTable {
         std::vector<TSlot> Slots; // a power of two, at most half taken
-        std::vector<TEntry> Entries;
+        std::vector<TCrossing> Entries;
         std::uint32_t Stamp = 1;
 
         void Forget();
@@ -85,6 +92,4 @@ private:
     // The tables of the low and the high face, by index in faces_.
     std::array<TTable, 2> tables_;
     int faces_[2] = { 0, 1 };
-    // The normal of a vertex whose edge keeps another one.
-    TNormal unkept_ {};
 };

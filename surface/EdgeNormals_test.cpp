@@ -61,25 +61,33 @@ TEST(EdgeNormals, EdgesOfNeighbouringCellsShareAKeyExactlyWhenTheyJoinTheSamePoi
 
 TPoint3 Vertex(double v) { return { v, 2 * v, 3 * v }; }
 
-// Fills the room FindOrAdd gives for a new edge with `value`; false when it had the normal already.
-bool Add(TEdgeNormals& normals, int face, std::uint64_t key, const TPoint3& vertex, double value)
+// Fills the room FindOrAdd gives for a new edge with Vertex(value) and a normal of `value`; false
+// when it had a crossing already.
+bool Add(TEdgeNormals& normals, int face, std::uint64_t key, double value)
 {
     bool added = false;
-    TEdgeNormals::TNormal& normal = normals.FindOrAdd(face, key, vertex, added);
+    TEdgeNormals::TCrossing& crossing = normals.FindOrAdd(face, key, added);
     if (added)
-        normal[0] = normal[1] = normal[2] = value;
+        crossing = { Vertex(value), { value, value, value }, value > 1 };
     return added;
 }
 
-double Kept(TEdgeNormals& normals, int face, std::uint64_t key, const TPoint3& vertex)
+// The value of the crossing kept for an edge, from its vertex and its normal, or -1 for none; fails
+// the test on a crossing that does not hold what Add put in.
+double Kept(TEdgeNormals& normals, int face, std::uint64_t key)
 {
     bool added = false;
-    const TEdgeNormals::TNormal& normal = normals.FindOrAdd(face, key, vertex, added);
-    return added ? -1.0 : normal[0];
+    const TEdgeNormals::TCrossing& crossing = normals.FindOrAdd(face, key, added);
+    if (added)
+        return -1.0;
+    const double value = crossing.Normal[0];
+    EXPECT_EQ(crossing.Vertex, Vertex(value));
+    EXPECT_EQ(crossing.FromStart, value > 1);
+    return value;
 }
 
-// A new layer keeps the normals of the face it takes over, under that face's new side, and forgets
-// every other one; an edge gives its normal only to the vertex it was made at.
+// A new layer keeps the crossings of the face it takes over, under that face's new side, and forgets
+// every other one.
 TEST(EdgeNormals, ALayerKeepsTheFaceItTakesOverAndForgetsTheRest)
 {
     const std::uint64_t a = TEdgeNormals::Key(0, 3, 4, 10), b = TEdgeNormals::Key(1, 3, 4, 10);
@@ -87,33 +95,29 @@ TEST(EdgeNormals, ALayerKeepsTheFaceItTakesOverAndForgetsTheRest)
     struct TRow {
         const char* name;
         TEdgeNormals::TCarry carry;
-        double low, high; // what the new layer finds of the low and the high face's normals, -1 for none
-        double lowOnHigh, highOnLow;
+        double low, high; // what the new layer finds on its low and its high face, -1 for none
     };
     const TRow rows[] = {
-        { "none", TEdgeNormals::TCarry::None, -1, -1, -1, -1 },
-        { "going up", TEdgeNormals::TCarry::HighBecomesLow, -1, -1, -1, 2 },
-        { "going down", TEdgeNormals::TCarry::LowBecomesHigh, -1, -1, 1, -1 },
+        { "none", TEdgeNormals::TCarry::None, -1, -1 },
+        { "going up", TEdgeNormals::TCarry::HighBecomesLow, 2, -1 },
+        { "going down", TEdgeNormals::TCarry::LowBecomesHigh, -1, 1 },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
         TEdgeNormals normals;
         normals.NextLayer(TEdgeNormals::TCarry::None);
-        EXPECT_TRUE(Add(normals, 0, a, Vertex(1), 1));
-        EXPECT_TRUE(Add(normals, 1, a, Vertex(2), 2));
-        // The same edge again: found, on its own face only.
-        EXPECT_EQ(Kept(normals, 0, a, Vertex(1)), 1);
-        EXPECT_EQ(Kept(normals, 1, a, Vertex(2)), 2);
-        EXPECT_EQ(Kept(normals, 0, b, Vertex(1)), -1);
-        // Another vertex of the same edge gets room of its own, and the kept normal stays.
-        EXPECT_TRUE(Add(normals, 0, a, Vertex(1.5), 9));
-        EXPECT_EQ(Kept(normals, 0, a, Vertex(1)), 1);
+        EXPECT_TRUE(Add(normals, 0, a, 1));
+        EXPECT_TRUE(Add(normals, 1, a, 2));
+        // The same edge again: found, on its own face only, and added once.
+        EXPECT_EQ(Kept(normals, 0, a), 1);
+        EXPECT_EQ(Kept(normals, 1, a), 2);
+        EXPECT_FALSE(Add(normals, 1, a, 3));
+        EXPECT_EQ(Kept(normals, 1, a), 2);
+        EXPECT_EQ(Kept(normals, 0, b), -1);
 
         normals.NextLayer(row.carry);
-        EXPECT_EQ(Kept(normals, 0, a, Vertex(1)), row.low);
-        EXPECT_EQ(Kept(normals, 1, a, Vertex(2)), row.high);
-        EXPECT_EQ(Kept(normals, 1, a, Vertex(1)), row.lowOnHigh);
-        EXPECT_EQ(Kept(normals, 0, a, Vertex(2)), row.highOnLow);
+        EXPECT_EQ(Kept(normals, 0, a), row.low);
+        EXPECT_EQ(Kept(normals, 1, a), row.high);
     }
 }
 
@@ -124,10 +128,10 @@ TEST(EdgeNormals, KeepsEveryEdgeOfALargeFace)
     normals.NextLayer(TEdgeNormals::TCarry::None);
     constexpr int Edges = 50000;
     for (int n = 0; n < Edges; ++n)
-        ASSERT_TRUE(Add(normals, n % 2, TEdgeNormals::Key(n % 6, static_cast<std::size_t>(n / 6), 7, 8), Vertex(n), n));
+        ASSERT_TRUE(Add(normals, n % 2, TEdgeNormals::Key(n % 6, static_cast<std::size_t>(n / 6), 7, 8), n));
     int found = 0;
     for (int n = 0; n < Edges; ++n)
-        found += Kept(normals, n % 2, TEdgeNormals::Key(n % 6, static_cast<std::size_t>(n / 6), 7, 8), Vertex(n)) == n;
+        found += Kept(normals, n % 2, TEdgeNormals::Key(n % 6, static_cast<std::size_t>(n / 6), 7, 8)) == n;
     EXPECT_EQ(found, Edges);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -54,10 +55,11 @@ TCellEdges MakeCellEdges()
 
 const TCellEdges CellEdges = MakeCellEdges();
 
-// The normals of a layer's cells from the sweep's program state, each made once per edge and vertex
-// through TEdgeNormals; the main diagonal, which one cell alone takes, gets its normal at once. A coordinate of a vertex that is
-// the coordinate of both ends of its edge (the edge runs along the other axes) is a point of the
-// state's tables: the operations of that coordinate alone are taken from them.
+// The crossings of a layer's cells, their normals from the sweep's program state, each made once
+// per edge and vertex through TEdgeNormals; the main diagonal, which one cell alone takes, gets its
+// crossing at once. A coordinate of a vertex that is the coordinate of both ends of its edge (the
+// edge runs along the other axes) is a point of the state's tables: the operations of that
+// coordinate alone are taken from them.
 class TLatticeNormals final : public TCellNormals {
 public:
     TLatticeNormals(TProgramState& state, TEdgeNormals& kept, std::size_t zPoints)
@@ -75,25 +77,37 @@ public:
                 points_[c][side] = points[c][side];
     }
 
-    void NormalAt(int from, int to, const TPoint3& vertex, double (&normal)[3]) override
+    void CrossingAt(const TGridCell& cell, double isoValue, int from, int to, TPoint3& vertex, double (&normal)[3]) override
     {
         const TCellEdge edge = CellEdges.Of[from][to];
         if (edge.Direction < 0) {
+            vertex = CrossingVertex(cell, isoValue, from, to);
             Make(from, to, vertex, normal);
             return;
         }
         int side[3];
         for (int c = 0; c < 3; ++c)
             side[c] = static_cast<int>(CubeCorners[edge.Start][c] != 0.0);
+        const bool fromStart = from == edge.Start;
         bool added = false;
-        TEdgeNormals::TNormal& kept = kept_.FindOrAdd(side[0],
+        TEdgeNormals::TCrossing& kept = kept_.FindOrAdd(side[0],
             TEdgeNormals::Key(edge.Direction, static_cast<std::size_t>(points_[1][side[1]]),
                 static_cast<std::size_t>(points_[2][side[2]]), zPoints_),
-            vertex, added);
-        if (added)
-            Make(from, to, vertex, kept);
+            added);
+        if (added) {
+            kept.Vertex = CrossingVertex(cell, isoValue, from, to);
+            kept.FromStart = fromStart;
+            Make(from, to, kept.Vertex, kept.Normal);
+        } else if (kept.FromStart != fromStart) {
+            vertex = CrossingVertex(cell, isoValue, from, to);
+            if (std::memcmp(vertex.data(), kept.Vertex.data(), sizeof vertex) != 0) {
+                Make(from, to, vertex, normal);
+                return;
+            }
+        }
+        vertex = kept.Vertex;
         for (int d = 0; d < 3; ++d)
-            normal[d] = kept[d];
+            normal[d] = kept.Normal[d];
     }
 
 private:

@@ -2,9 +2,10 @@
 // PolygonizeTetrahedron would, doing less work where the result cannot differ:
 // - a cell with all eight corners on one side yields nothing and is passed over;
 // - the tetrahedra of a cell share edges, always taken in the same direction (see CellEdges), so
-//   each crossing point is interpolated once per cell from the same inputs;
-// - the normal of each crossing is asked once per cell of whoever supplies them (TCellNormals); on
-//   the grid path a normal is made once for each vertex bit pattern (TNormalCache), from
+//   each crossing is asked once per cell, with its vertex and normal, of whoever supplies them
+//   (TCellNormals): the build by layers keeps them by edge and interpolates an edge's vertex again
+//   only from its other end; on the grid path a normal is made once for each vertex bit pattern
+//   (TNormalCache), from
 //   TExpress::Gradient, which evaluates F at the vertex itself once for its three forward differences.
 // All of this holds only for formulas that draw no random numbers.
 #include "surface/PolygonizeReusing.h"
@@ -64,8 +65,15 @@ struct TCrossing {
 
 } // namespace
 
-void TExpressNormals::NormalAt(int, int, const TPoint3& vertex, double (&normal)[3])
+TPoint3 CrossingVertex(const TGridCell& cell, double isoValue, int from, int to)
 {
+    return TSurfaceModel::InterpolateVertex({ cell.Corner[from][0], cell.Corner[from][1], cell.Corner[from][2] },
+        { cell.Corner[to][0], cell.Corner[to][1], cell.Corner[to][2] }, isoValue, cell.Value[from], cell.Value[to]);
+}
+
+void TExpressNormals::CrossingAt(const TGridCell& cell, double isoValue, int from, int to, TPoint3& vertex, double (&normal)[3])
+{
+    vertex = CrossingVertex(cell, isoValue, from, to);
     bool added = false;
     TNormalCache::TNormal& cached = cache_.FindOrAdd(vertex, added);
     if (added) {
@@ -106,10 +114,7 @@ void PolygonizeCellInto(const TGridCell& cell, double isoValue, TCellNormals& no
             made |= 1u << id;
             const int a = corners[TetraEdges[e][0]], b = corners[TetraEdges[e][1]];
             TCrossing& crossing = crossings[id];
-            crossing.Vertex = TSurfaceModel::InterpolateVertex({ cell.Corner[a][0], cell.Corner[a][1], cell.Corner[a][2] },
-                                                { cell.Corner[b][0], cell.Corner[b][1], cell.Corner[b][2] },
-                                                isoValue, cell.Value[a], cell.Value[b]);
-            normals.NormalAt(a, b, crossing.Vertex, crossing.Normal);
+            normals.CrossingAt(cell, isoValue, a, b, crossing.Vertex, crossing.Normal);
         }
 
         const std::int32_t(&row)[7] = TetraTriangles[caseIndex];

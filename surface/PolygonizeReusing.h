@@ -7,13 +7,17 @@
 class TExpress;
 class TNormalCache;
 
-// Where the extraction of a cell takes the normals of its vertices from.
+// The vertex where the surface crosses the edge from corner `from` to corner `to` of `cell`
+// (CubeCorners numbers), interpolated from `from` as TSurfaceModel::InterpolateVertex does.
+TPoint3 CrossingVertex(const TGridCell& cell, double isoValue, int from, int to);
+
+// Where the extraction of a cell takes the vertices and the normals of its crossings from.
 class TCellNormals {
 public:
-    // The unit normal at `vertex`, where the surface crosses the edge from corner `from` to corner
-    // `to` of the cell (CubeCorners numbers, `from` the base of the interpolation): what DerivX,
-    // DerivY, DerivZ and NormalizeVector give at the vertex.
-    virtual void NormalAt(int from, int to, const TPoint3& vertex, double (&normal)[3]) = 0;
+    // CrossingVertex(cell, isoValue, from, to) and the unit normal there: what DerivX, DerivY,
+    // DerivZ and NormalizeVector give at the vertex. A source that keeps the crossings of an edge
+    // may give back one it made before from the same inputs: the same bits.
+    virtual void CrossingAt(const TGridCell& cell, double isoValue, int from, int to, TPoint3& vertex, double (&normal)[3]) = 0;
 
 protected:
     ~TCellNormals() = default;
@@ -24,7 +28,7 @@ protected:
 class TExpressNormals final : public TCellNormals {
 public:
     TExpressNormals(TExpress& express, TNormalCache& cache) : express_(express), cache_(cache) {}
-    void NormalAt(int from, int to, const TPoint3& vertex, double (&normal)[3]) override;
+    void CrossingAt(const TGridCell& cell, double isoValue, int from, int to, TPoint3& vertex, double (&normal)[3]) override;
 
 private:
     TExpress& express_;
