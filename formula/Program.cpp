@@ -259,6 +259,10 @@ TProgramState::TProgramState(const TFormulaProgram& program)
         if ((op.Depends & OnZ) != 0 && op.Depends != OnZ)
             zOps_.push_back(op);
     }
+    for (int c = 0; c < 3; ++c) {
+        const std::int32_t result = program.ResultSlot();
+        shiftedResult_[static_cast<std::size_t>(c)] = (program.Depends(result) & On(c)) != 0 ? n + result : result;
+    }
     runLists_.resize(std::size_t { 1 } << 9);
     runListMade_.assign(runLists_.size(), 0);
     column_.assign(n_, -1);
@@ -283,24 +287,22 @@ TCoordinateSet TProgramState::Depends(std::int32_t slot) const
     return slot < static_cast<std::int32_t>(program_.SlotCount()) ? program_.Depends(slot) : 0;
 }
 
-const std::vector<TProgramOp>& TProgramState::OpsToRun(
-    TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
+void TProgramState::MakeRunList(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
 {
-    const std::size_t key = static_cast<std::size_t>(changed | tabulated << 3 | within << 6);
-    std::vector<TProgramOp>& list = runLists_[key];
-    if (!runListMade_[key]) {
-        for (const TProgramOp& op : pointOps_)
-            if ((op.Depends & changed) != 0 && (op.Depends & ~within) == 0
-                && !(SingleCoordinate(op.Depends) && (op.Depends & tabulated) != 0))
-                list.push_back(op);
-        runListMade_[key] = 1;
-    }
-    return list;
+    const std::size_t key = RunListKey(changed, tabulated, within);
+    for (const TProgramOp& op : pointOps_)
+        if ((op.Depends & changed) != 0 && (op.Depends & ~within) == 0
+            && !(SingleCoordinate(op.Depends) && (op.Depends & tabulated) != 0))
+            runLists_[key].push_back(op);
+    runListMade_[key] = 1;
 }
 
-void TProgramState::RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
+inline void TProgramState::RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
 {
-    RunList(OpsToRun(changed, tabulated, within), slots_.data());
+    const std::size_t key = RunListKey(changed, tabulated, within);
+    if (!runListMade_[key]) [[unlikely]]
+        MakeRunList(changed, tabulated, within);
+    RunList(runLists_[key], slots_.data());
 }
 
 void TProgramState::LoadFromTable(
@@ -417,7 +419,7 @@ void TProgramState::EvaluateRow(std::int32_t xPoint, std::int32_t yPoint, std::i
     }
 }
 
-long double TProgramState::Shift(int coordinate, long double value, std::int32_t point)
+inline long double TProgramState::Shift(int coordinate, long double value, std::int32_t point)
 {
     const auto n = static_cast<std::int32_t>(n_);
     long double* const s = slots_.data();
@@ -428,8 +430,7 @@ long double TProgramState::Shift(int coordinate, long double value, std::int32_t
     } else {
         RunList(shifted_[coordinate], s, n + TFormulaProgram::VariableSlot(coordinate), value);
     }
-    const std::int32_t result = program_.ResultSlot();
-    return (program_.Depends(result) & On(coordinate)) != 0 ? s[n + result] : s[result];
+    return s[shiftedResult_[static_cast<std::size_t>(coordinate)]];
 }
 
 TInterval TProgramState::Bound(const TInterval (&box)[3])

@@ -134,15 +134,21 @@ private:
 
     TCoordinateSet Depends(std::int32_t slot) const;
     // Runs the operations that depend on a coordinate of `changed` and on none outside `within`,
-    // except those of one coordinate of `tabulated` alone.
-    void RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
-    // Those operations, in program order, from a list made at the first call with the three sets.
-    const std::vector<TProgramOp>& OpsToRun(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
+    // except those of one coordinate of `tabulated` alone, in program order, from a list made at the
+    // first call with the three sets (MakeRunList).
+    [[gnu::always_inline]] void RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
+    void MakeRunList(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
+    static std::size_t RunListKey(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
+    {
+        return static_cast<std::size_t>(changed | tabulated << 3 | within << 6);
+    }
     void LoadFromTable(int coordinate, const std::vector<long double>& values, std::int32_t point, std::int32_t base);
     // Puts coordinate c of a point in its slot, and its table's values where it is a table point
     // (adding c to `tabulated`); gives On(c) when its bits differ from the point before, else 0.
     TCoordinateSet Load(const TCoordinate& coordinate, int c, TCoordinateSet& tabulated);
-    long double Shift(int coordinate, long double value, std::int32_t point);
+    // F with coordinate c of the point last evaluated moved to `value`, its table point `point` of the
+    // shifted table (or -1), running in the scratch half only what depends on c.
+    [[gnu::always_inline]] long double Shift(int coordinate, long double value, std::int32_t point);
 
     const TFormulaProgram& program_;
     // The program's slots and one more that holds 0.
@@ -160,7 +166,10 @@ private:
     // scratch half where they depend on it too (those whose value a partner writes left out); and the
     // same without those of that coordinate alone, which a table point takes from its table.
     std::array<std::vector<TProgramOp>, 3> shifted_, shiftedBeyondTable_;
-    // OpsToRun's lists by the three sets, 3 bits each, and which of them are made.
+    // For each coordinate, the slot that holds F after a shift of it: in the scratch half where F
+    // depends on it.
+    std::array<std::int32_t, 3> shiftedResult_ {};
+    // RunOps's lists by the three sets (RunListKey), and which of them are made.
     std::vector<std::vector<TProgramOp>> runLists_;
     std::vector<char> runListMade_;
     // The operations that depend on z, other than those of z alone, and for the row loops one column
