@@ -83,6 +83,10 @@ bool SingleCoordinate(TCoordinateSet set) { return set != 0 && (set & (set - 1))
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
 
+// The same for two values in memory, compared there: passed by value, they go through the x87 and
+// back to memory, and the integer loads that compare them then wait for those stores.
+bool SameBitsAt(const long double& a, const long double& b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
+
 } // namespace
 
 // ---- TFormulaProgram ----
@@ -316,9 +320,9 @@ void TProgramState::LoadFromTable(
 
 TCoordinateSet TProgramState::Load(const TCoordinate& coordinate, int c, TCoordinateSet& tabulated)
 {
-    if ((valid_ & On(c)) != 0 && SameBits(coordinate.Value, last_[c]))
+    if ((valid_ & On(c)) != 0 && SameBitsAt(coordinate.Value, last_[c]))
         return 0;
-    last_[c] = coordinate.Value;
+    std::memcpy(&last_[c], &coordinate.Value, ExtendedBytes);
     slots_[static_cast<std::size_t>(TFormulaProgram::VariableSlot(c))] = coordinate.Value;
     if (coordinate.Point >= 0) {
         LoadFromTable(c, tables_[c].Values, coordinate.Point, 0);
