@@ -70,14 +70,15 @@ TInterval Ln(const TInterval& a)
     return a.Lo > 0 ? ln : Hull(ln, Make(0, 0));
 }
 
-// sin (cos when `cosine`) between ends less than 2^62 apart from 0 and a turn apart: between the
-// values at the ends, and 1 or -1 where a peak may lie between them.
-TInterval SinCos(const TInterval& a, bool cosine)
+// Whether sin and cos over `a` may take every value from -1 to 1 as far as a bound can tell: ends
+// from 2^62 on, where the value may be the one given from 2^63 on, or a turn apart.
+bool WholeTurn(const TInterval& a) { return std::max(std::fabs(a.Lo), std::fabs(a.Hi)) >= 0x1p62L || a.Hi - a.Lo >= 6; }
+
+// sin (cos when `cosine`) over `a`, not a whole turn, whose ends give f0 and f1: between those
+// values, and 1 or -1 where a peak may lie between the ends.
+TInterval SinCosBetween(const TInterval& a, bool cosine, L f0, L f1)
 {
     const L limit = Above(1.0L);
-    if (std::max(std::fabs(a.Lo), std::fabs(a.Hi)) >= 0x1p62L || a.Hi - a.Lo >= 6)
-        return Make(-limit, limit); // holds 0, the value from 2^63 on, too
-    const L f0 = cosine ? GuardedCos(a.Lo) : GuardedSin(a.Lo), f1 = cosine ? GuardedCos(a.Hi) : GuardedSin(a.Hi);
     TInterval bound = Widened(Span(f0, f1));
     // The peaks lie at k pi (cos) or pi/2 + k pi (sin), 1 for even k, -1 for odd; the k of the ends
     // are taken a little wider than their rounding errors could make them.
@@ -95,6 +96,14 @@ TInterval SinCos(const TInterval& a, bool cosine)
             bound.Lo = -limit;
     }
     return bound;
+}
+
+TInterval SinCos(const TInterval& a, bool cosine)
+{
+    if (WholeTurn(a))
+        return Make(-Above(1.0L), Above(1.0L)); // holds 0, the value from 2^63 on, too
+    const L f0 = cosine ? GuardedCos(a.Lo) : GuardedSin(a.Lo), f1 = cosine ? GuardedCos(a.Hi) : GuardedSin(a.Hi);
+    return SinCosBetween(a, cosine, f0, f1);
 }
 
 TInterval Atan(const TInterval& a) { return Widened(Make(std::atan(a.Lo), std::atan(a.Hi))); }
@@ -274,6 +283,26 @@ TInterval TInterval::Point(long double v)
 bool TInterval::Finite() const { return !NaN && std::isfinite(Lo) && std::isfinite(Hi); }
 
 bool TInterval::Holds(long double v) const { return std::isnan(v) ? NaN : Lo <= v && v <= Hi; }
+
+void SinAndCosBounds(const TInterval& a, TInterval& sine, TInterval& cosine)
+{
+    if (!a.Finite()) {
+        sine = cosine = TInterval::Unknown();
+        return;
+    }
+    if (WholeTurn(a)) {
+        sine = cosine = SinCos(a, false);
+        return;
+    }
+    L s0, c0, s1, c1;
+    GuardedSinCos(a.Lo, s0, c0);
+    GuardedSinCos(a.Hi, s1, c1);
+    const auto checked = [](const TInterval& bound) {
+        return std::isnan(bound.Lo) || std::isnan(bound.Hi) ? TInterval::Unknown() : bound;
+    };
+    sine = checked(SinCosBetween(a, false, s0, s1));
+    cosine = checked(SinCosBetween(a, true, c0, c1));
+}
 
 TInterval BoundOf(std::uint16_t code, const TInterval& a, const TInterval& b)
 {

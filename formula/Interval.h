@@ -35,3 +35,7 @@ struct TInterval {
 // The bound of ValueOf<code>(a, b) for a in `a` and b in `b` (b ignored by the codes of one operand).
 // rn and rm, whose values come from the random generator, are Unknown().
 TInterval BoundOf(std::uint16_t code, const TInterval& a, const TInterval& b);
+
+// BoundOf(opSin, a, ...) and BoundOf(opCos, a, ...), the same bounds, with the sine and the cosine of
+// each end made by one reduction of its argument.
+void SinAndCosBounds(const TInterval& a, TInterval& sine, TInterval& cosine);

@@ -144,6 +144,28 @@ TEST(Interval, InfiniteOrNaNOperandsAreBoundedByWhatTheyMayGive)
     EXPECT_EQ(BoundOf(opEq, { 0, 1, false }, { 2, 3, true }).Hi, 1);
 }
 
+// The sine and the cosine bounded at once are the bounds of each by itself, bit for bit, on random
+// intervals, whole turns and more, and operands that may be infinite or NaN.
+TEST(Interval, SineAndCosineBoundedAtOnceAreTheBoundsOfEach)
+{
+    TOperands operands(99);
+    std::vector<TInterval> intervals = { TInterval::Unknown(), { 1, Inf, false }, { 2, 3, true }, { 0, 7, false },
+        { 0x1p62L, 0x1p62L, false }, { -0x1p63L, -1, false } };
+    for (int n = 0; n < 20000; ++n)
+        intervals.push_back(operands.Interval());
+    const auto bits = [](const TInterval& i) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%La %La %d", i.Lo, i.Hi, static_cast<int>(i.NaN));
+        return std::string(text);
+    };
+    for (const TInterval& a : intervals) {
+        TInterval sine, cosine;
+        SinAndCosBounds(a, sine, cosine);
+        ASSERT_EQ(bits(sine), bits(BoundOf(opSin, a, {}))) << Text(a);
+        ASSERT_EQ(bits(cosine), bits(BoundOf(opCos, a, {}))) << Text(a);
+    }
+}
+
 // The bound of a formula over a box holds F at every point of the box, and is narrow enough to tell
 // the sign of F on boxes away from the surface.
 TEST(Interval, AFormulasBoundHoldsItsValuesOverTheBox)

@@ -441,8 +441,20 @@ TInterval TProgramState::Bound(const TInterval (&box)[3])
 {
     for (int c = 0; c < 3; ++c)
         bounds_[static_cast<std::size_t>(TFormulaProgram::VariableSlot(c))] = box[c];
-    for (const TProgramOp& op : ops_)
-        bounds_[static_cast<std::size_t>(op.Res)] = BoundOf(op.Code, bounds_[static_cast<std::size_t>(op.A)], bounds_[static_cast<std::size_t>(op.B)]);
+    for (const TProgramOp& op : ops_) {
+        TInterval& result = bounds_[static_cast<std::size_t>(op.Res)];
+        const TInterval& a = bounds_[static_cast<std::size_t>(op.A)];
+        if (op.Also >= 0) {
+            // A sine and a cosine of one operand: its partner's bound is written here too.
+            TInterval& partner = bounds_[static_cast<std::size_t>(op.Also)];
+            if (op.Code == opSin)
+                SinAndCosBounds(a, result, partner);
+            else
+                SinAndCosBounds(a, partner, result);
+        } else if (!op.ByPartner) {
+            result = BoundOf(op.Code, a, bounds_[static_cast<std::size_t>(op.B)]);
+        }
+    }
     return bounds_[static_cast<std::size_t>(program_.ResultSlot())];
 }
 

@@ -37,8 +37,8 @@ constexpr TCoordinateSet On(int coordinate) { return static_cast<TCoordinateSet>
 //
 // A sine and a cosine of the same operand slot are made by one call that reduces the argument once:
 // the first of the two in the program also writes the other's value into slot `Also`, and the other
-// has `ByPartner` set and is not run on its own. Only the evaluations of single points pair them; a
-// bound or a column computes each of the two by itself.
+// has `ByPartner` set and is not run on its own. The evaluations of single points and the bounds pair
+// them; a column computes each of the two by itself.
 struct TProgramOp {
     std::int32_t A = -1, B = -1, Res = -1;
     std::uint16_t Code = 0;
