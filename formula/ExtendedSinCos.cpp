@@ -289,7 +289,7 @@ struct TExtendedWords {
     std::uint16_t SignAndExponent;
 };
 
-TExtendedWords WordsOf(long double a)
+TExtendedWords WordsOf(const long double& a)
 {
     TExtendedWords words;
     std::memcpy(&words.Significand, &a, sizeof words.Significand);
@@ -636,7 +636,7 @@ void KernelSinCos(long double x, long double y, bool tail, long double& sine, lo
 // ---- Here or in the library ----
 
 // sinl(a), cosl(a) or both, here; false where the library must give them.
-bool SinCosHere(long double a, long double* sine, long double* cosine)
+bool SinCosHere(const long double& a, long double* sine, long double* cosine)
 {
     const TExtendedWords words = WordsOf(a);
     const bool both = sine != nullptr && cosine != nullptr;
@@ -725,7 +725,7 @@ bool AgreesWithLibrary()
     return agrees;
 }
 
-bool ComputesHere()
+[[gnu::always_inline]] inline bool ComputesHere()
 {
     static const bool here = AgreesWithLibrary();
     return here;
@@ -751,7 +751,7 @@ long double ExtendedCos(long double a)
     return ::cosl(a);
 }
 
-void ExtendedSinCos(long double a, long double& sine, long double& cosine)
+void ExtendedSinCos(const long double& a, long double& sine, long double& cosine)
 {
     if (!ComputesHere() || !SinCosHere(a, &sine, &cosine))
         ::sincosl(a, &sine, &cosine);

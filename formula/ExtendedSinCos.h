@@ -20,4 +20,4 @@ bool ExtendedSinCosComputesHere();
 // sinl(a), cosl(a) and both, bit for bit, for |a| < 2^63; any other argument goes to the library.
 long double ExtendedSin(long double a);
 long double ExtendedCos(long double a);
-void ExtendedSinCos(long double a, long double& sine, long double& cosine);
+void ExtendedSinCos(const long double& a, long double& sine, long double& cosine);

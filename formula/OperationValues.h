@@ -26,7 +26,7 @@ inline long double GuardedCos(long double a) { return std::fabs(a) >= TwoToThe63
 inline long double GuardedSin(long double a) { return std::fabs(a) >= TwoToThe63 ? 0.0L : ExtendedSin(a); }
 
 // GuardedSin and GuardedCos at once, bit for bit, reducing the argument once.
-inline void GuardedSinCos(long double a, long double& sine, long double& cosine)
+inline void GuardedSinCos(const long double& a, long double& sine, long double& cosine)
 {
     if (std::fabs(a) >= TwoToThe63) {
         sine = cosine = 0.0L;
