@@ -5,8 +5,8 @@
 //   each crossing is asked once per cell, with its vertex and normal, of whoever supplies them
 //   (TCellNormals): the build by layers keeps them by edge and interpolates an edge's vertex again
 //   only from its other end; on the grid path a normal is made once for each vertex bit pattern
-//   (TNormalCache), from
-//   TExpress::Gradient, which evaluates F at the vertex itself once for its three forward differences.
+//   (TNormalCache), from TExpress::Gradient, which evaluates F at the vertex itself once for its
+//   three forward differences.
 // All of this holds only for formulas that draw no random numbers.
 #include "surface/PolygonizeReusing.h"
 
