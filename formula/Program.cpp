@@ -56,10 +56,10 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
         s[op.Res] = ValueOfCode(op.Code, s[op.A], s[op.B]);
 }
 
-// The operations of a list in order. Each result is stored in its slot, and the next operation
-// takes an operand that is that result from the x87 register that holds it: storing an extended
-// value and loading it back costs more than most operations. The first may take slot `seedSlot`,
-// just stored, from `seed` in the same way.
+// The operations of a list in order. Each result is stored in its slot (where its Store is set),
+// and the next operation takes an operand that is that result from the x87 register that holds it:
+// storing an extended value and loading it back costs more than most operations. The first may
+// take slot `seedSlot`, just stored, from `seed` in the same way.
 [[gnu::always_inline]] inline void RunList(
     std::span<const TProgramOp> ops, long double* s, std::int32_t seedSlot = -1, long double seed = 0)
 {
@@ -74,8 +74,25 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
         const long double a = op.A == lastSlot ? last : s[op.A];
         const long double b = op.B == lastSlot ? last : s[op.B];
         last = ValueOfCode(op.Code, a, b);
-        s[op.Res] = last;
+        if (op.Store)
+            s[op.Res] = last;
         lastSlot = op.Res;
+    }
+}
+
+// Clears Store where only the next operation of `list` reads the result, from the register
+// (RunList), and the result is not F's (`result`): a sine and a cosine read their operand from its
+// slot, and write both their results there whatever Store says.
+void DropStoresOnlyTheNextReads(std::vector<TProgramOp>& list, std::int32_t result)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        TProgramOp& op = list[i];
+        bool needed = op.Res == result || op.Also >= 0;
+        for (std::size_t j = i + 1; j < list.size() && !needed; ++j) {
+            const TProgramOp& later = list[j];
+            needed = (later.A == op.Res || later.B == op.Res) && (j > i + 1 || later.Also >= 0);
+        }
+        op.Store = needed;
     }
 }
 
@@ -263,9 +280,13 @@ TProgramState::TProgramState(const TFormulaProgram& program)
         if ((op.Depends & OnZ) != 0 && op.Depends != OnZ)
             zOps_.push_back(op);
     }
+    // After a shift, the slots of the scratch half are read only by the list of that shift and, for
+    // F's, by Shift.
     for (int c = 0; c < 3; ++c) {
         const std::int32_t result = program.ResultSlot();
         shiftedResult_[static_cast<std::size_t>(c)] = (program.Depends(result) & On(c)) != 0 ? n + result : result;
+        DropStoresOnlyTheNextReads(shifted_[static_cast<std::size_t>(c)], shiftedResult_[static_cast<std::size_t>(c)]);
+        DropStoresOnlyTheNextReads(shiftedBeyondTable_[static_cast<std::size_t>(c)], shiftedResult_[static_cast<std::size_t>(c)]);
     }
     runLists_.resize(std::size_t { 1 } << 9);
     runListMade_.assign(runLists_.size(), 0);

@@ -39,12 +39,16 @@ constexpr TCoordinateSet On(int coordinate) { return static_cast<TCoordinateSet>
 // the first of the two in the program also writes the other's value into slot `Also`, and the other
 // has `ByPartner` set and is not run on its own. The evaluations of single points and the bounds pair
 // them; a column computes each of the two by itself.
+//
+// `Store` is cleared only in the lists a thread state runs after a shift, for a result that only the
+// next operation reads: it takes it from the register that holds it.
 struct TProgramOp {
     std::int32_t A = -1, B = -1, Res = -1;
     std::uint16_t Code = 0;
     TCoordinateSet Depends = 0;
     std::int32_t Also = -1;
     bool ByPartner = false;
+    bool Store = true;
 };
 
 class TFormulaProgram {
