@@ -58,13 +58,15 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
 
 // The operations of a list in order. Each result is stored in its slot (where its Store is set),
 // and the next operation takes an operand that is that result from the x87 register that holds it:
-// storing an extended value and loading it back costs more than most operations. The first may
-// take slot `seedSlot`, just stored, from `seed` in the same way.
-[[gnu::always_inline]] inline void RunList(
-    std::span<const TProgramOp> ops, long double* s, std::int32_t seedSlot = -1, long double seed = 0)
+// an extended value loaded soon after it was stored waits for the store to reach the cache, longer
+// than most operations take. The first may take slot `seedSlot`, just stored, from `seed` in the same
+// way. Gives the last result and, in `lastSlot`, its slot: -1 where the list ends with a sine and
+// cosine; the seed and its slot where it is empty.
+[[gnu::always_inline]] inline long double RunList(std::span<const TProgramOp> ops, long double* s,
+    std::int32_t& lastSlot, std::int32_t seedSlot = -1, long double seed = 0)
 {
     long double last = seed;
-    std::int32_t lastSlot = seedSlot;
+    lastSlot = seedSlot;
     for (const TProgramOp& op : ops) {
         if (op.Also >= 0) [[unlikely]] {
             RunSineAndCosine(op, s);
@@ -78,6 +80,7 @@ constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std
             s[op.Res] = last;
         lastSlot = op.Res;
     }
+    return last;
 }
 
 // Clears Store where only the next operation of `list` reads the result, from the register
@@ -322,12 +325,13 @@ void TProgramState::MakeRunList(TCoordinateSet changed, TCoordinateSet tabulated
     runListMade_[key] = 1;
 }
 
-inline void TProgramState::RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
+inline long double TProgramState::RunOps(
+    TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within, std::int32_t& lastSlot)
 {
     const std::size_t key = RunListKey(changed, tabulated, within);
     if (!runListMade_[key]) [[unlikely]]
         MakeRunList(changed, tabulated, within);
-    RunList(runLists_[key], slots_.data());
+    return RunList(runLists_[key], slots_.data(), lastSlot);
 }
 
 void TProgramState::LoadFromTable(
@@ -364,9 +368,11 @@ long double TProgramState::EvaluateAt(const TCoordinate (&point)[3])
     TCoordinateSet changed = 0, tabulated = 0;
     for (int c = 0; c < 3; ++c)
         changed |= Load(point[c], c, tabulated);
-    RunOps(changed, tabulated, OnXYZ);
+    std::int32_t lastSlot = -1;
+    const long double last = RunOps(changed, tabulated, OnXYZ, lastSlot);
     valid_ = OnXYZ;
-    return slots_[static_cast<std::size_t>(program_.ResultSlot())];
+    const std::int32_t result = program_.ResultSlot();
+    return lastSlot == result ? last : slots_[static_cast<std::size_t>(result)];
 }
 
 void TProgramState::Tabulate(int coordinate, std::span<const double> points)
@@ -401,7 +407,8 @@ void TProgramState::EvaluateRow(std::int32_t xPoint, std::int32_t yPoint, std::i
     const std::int32_t points[2] = { xPoint, yPoint };
     for (int c = 0; c < 2; ++c)
         changed |= Load({ tables_[c].Points[static_cast<std::size_t>(points[c])], points[c] }, c, tabulated);
-    RunOps(changed, tabulated, OnX | OnY);
+    std::int32_t lastSlot = -1;
+    RunOps(changed, tabulated, OnX | OnY, lastSlot);
     // The slots of z hold whatever the point evaluated last left; the row loops leave them alone.
     valid_ = static_cast<TCoordinateSet>((valid_ | OnX | OnY) & ~OnZ);
 
@@ -449,13 +456,16 @@ inline long double TProgramState::Shift(int coordinate, long double value, std::
     const auto n = static_cast<std::int32_t>(n_);
     long double* const s = slots_.data();
     s[n + TFormulaProgram::VariableSlot(coordinate)] = value;
+    long double last;
+    std::int32_t lastSlot = -1;
     if (point >= 0) {
         LoadFromTable(coordinate, tables_[coordinate].Shifted, point, n);
-        RunList(shiftedBeyondTable_[coordinate], s);
+        last = RunList(shiftedBeyondTable_[coordinate], s, lastSlot);
     } else {
-        RunList(shifted_[coordinate], s, n + TFormulaProgram::VariableSlot(coordinate), value);
+        last = RunList(shifted_[coordinate], s, lastSlot, n + TFormulaProgram::VariableSlot(coordinate), value);
     }
-    return s[shiftedResult_[static_cast<std::size_t>(coordinate)]];
+    const std::int32_t result = shiftedResult_[static_cast<std::size_t>(coordinate)];
+    return lastSlot == result ? last : s[result];
 }
 
 TInterval TProgramState::Bound(const TInterval (&box)[3])

@@ -139,8 +139,9 @@ private:
     TCoordinateSet Depends(std::int32_t slot) const;
     // Runs the operations that depend on a coordinate of `changed` and on none outside `within`,
     // except those of one coordinate of `tabulated` alone, in program order, from a list made at the
-    // first call with the three sets (MakeRunList).
-    [[gnu::always_inline]] void RunOps(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
+    // first call with the three sets (MakeRunList). Gives the last result and its slot (RunList).
+    [[gnu::always_inline]] long double RunOps(
+        TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within, std::int32_t& lastSlot);
     void MakeRunList(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within);
     static std::size_t RunListKey(TCoordinateSet changed, TCoordinateSet tabulated, TCoordinateSet within)
     {
