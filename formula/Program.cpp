@@ -103,10 +103,6 @@ bool SingleCoordinate(TCoordinateSet set) { return set != 0 && (set & (set - 1))
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
 
-// The same for two values in memory, compared there: passed by value, they go through the x87 and
-// back to memory, and the integer loads that compare them then wait for those stores.
-bool SameBitsAt(const long double& a, const long double& b) { return std::memcmp(&a, &b, ExtendedBytes) == 0; }
-
 } // namespace
 
 // ---- TFormulaProgram ----
@@ -345,10 +341,10 @@ void TProgramState::LoadFromTable(
 
 TCoordinateSet TProgramState::Load(const TCoordinate& coordinate, int c, TCoordinateSet& tabulated)
 {
-    if ((valid_ & On(c)) != 0 && SameBitsAt(coordinate.Value, last_[c]))
+    if ((valid_ & On(c)) != 0 && std::memcmp(&coordinate.Value, &last_[c], sizeof(double)) == 0)
         return 0;
-    std::memcpy(&last_[c], &coordinate.Value, ExtendedBytes);
-    slots_[static_cast<std::size_t>(TFormulaProgram::VariableSlot(c))] = coordinate.Value;
+    last_[c] = coordinate.Value;
+    slots_[static_cast<std::size_t>(TFormulaProgram::VariableSlot(c))] = static_cast<long double>(coordinate.Value);
     if (coordinate.Point >= 0) {
         LoadFromTable(c, tables_[c].Values, coordinate.Point, 0);
         tabulated |= On(c);
@@ -356,7 +352,7 @@ TCoordinateSet TProgramState::Load(const TCoordinate& coordinate, int c, TCoordi
     return On(c);
 }
 
-long double TProgramState::Evaluate(long double x, long double y, long double z)
+long double TProgramState::Evaluate(double x, double y, double z)
 {
     const TCoordinate point[3] = { { x, -1 }, { y, -1 }, { z, -1 } };
     valid_ = 0;
@@ -494,5 +490,6 @@ void TProgramState::Gradient(const TCoordinate (&point)[3], double (&g)[3])
     const long double f0 = EvaluateAt(point);
     // In the order of TExpress::Gradient, though without random draws the order changes nothing.
     for (const int c : { 2, 0, 1 })
-        g[c] = ForwardDifference(Shift(c, point[c].Value + TExpress::DerivativeStep, point[c].Point), f0);
+        g[c] = ForwardDifference(
+            Shift(c, static_cast<long double>(point[c].Value) + TExpress::DerivativeStep, point[c].Point), f0);
 }

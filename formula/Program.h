@@ -89,11 +89,12 @@ private:
     std::array<std::vector<std::int32_t>, 3> singleOutputs_;
 };
 
-// A point coordinate for TProgramState: its value and, when the value is the extended widening of
-// point `Point` of the axis's table (or that point plus the derivative step, for a shifted
-// coordinate), that index; -1 otherwise.
+// A point coordinate for TProgramState: its value, a double as every coordinate of the lattice and
+// of a vertex is (F is evaluated at its extended widening), and when it is point `Point` of the
+// axis's table, that index; -1 otherwise. A double is stored and read back at once without the wait
+// that an extended value's store makes its loads take.
 struct TCoordinate {
-    long double Value = 0;
+    double Value = 0;
     std::int32_t Point = -1;
 };
 
@@ -103,7 +104,7 @@ public:
     explicit TProgramState(const TFormulaProgram& program);
 
     // F at (x, y, z), every operation run.
-    long double Evaluate(long double x, long double y, long double z);
+    long double Evaluate(double x, double y, double z);
 
     // Tables along an axis: the values of the operations that depend on that coordinate alone, at
     // each of `points` (widened to extended) and at each plus the derivative step h, computed in
@@ -164,7 +165,7 @@ private:
     // of 0 as b; and the same without those whose value a partner writes, which single points run.
     std::vector<TProgramOp> ops_, pointOps_;
     // The coordinates of the point whose values the first n slots hold, and which of them are valid.
-    long double last_[3] = {};
+    double last_[3] = {};
     TCoordinateSet valid_ = 0;
     std::array<TAxisTable, 3> tables_;
     // For each coordinate, the operations that depend on it with the slots they touch moved into the

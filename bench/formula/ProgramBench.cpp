@@ -71,9 +71,9 @@ void GradientAtVertices(benchmark::State& state, const char* formula)
     for (std::array<TCoordinate, 3>& vertex : vertices) {
         for (TCoordinate& c : vertex) {
             const auto q = static_cast<std::int32_t>(random() % lattice.size());
-            c = { static_cast<long double>(lattice[static_cast<std::size_t>(q)]), q };
+            c = { lattice[static_cast<std::size_t>(q)], q };
         }
-        vertex[random() % 3] = { static_cast<long double>(between(random)), -1 };
+        vertex[random() % 3] = { between(random), -1 };
     }
     std::size_t i = 0;
     for (auto _ : state) {
