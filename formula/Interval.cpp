@@ -74,6 +74,25 @@ TInterval Ln(const TInterval& a)
 // from 2^62 on, where the value may be the one given from 2^63 on, or a turn apart.
 bool WholeTurn(const TInterval& a) { return std::max(std::fabs(a.Lo), std::fabs(a.Hi)) >= 0x1p62L || a.Hi - a.Lo >= 6; }
 
+// x rounded to a whole number, for |x| < 2^62: past 2^63 the sum's last bit is a unit, and the
+// rounding to nearest does the rest. std::floor and std::ceil change the x87's rounding mode
+// twice instead, which stalls it.
+L Nearest(L x)
+{
+    constexpr L Shifter = 0x1.8p63L;
+    return (x + Shifter) - Shifter;
+}
+L Floor(L x)
+{
+    const L n = Nearest(x);
+    return n > x ? n - 1 : n;
+}
+L Ceil(L x)
+{
+    const L n = Nearest(x);
+    return n < x ? n + 1 : n;
+}
+
 // sin (cos when `cosine`) over `a`, not a whole turn, whose ends give f0 and f1: between those
 // values, and 1 or -1 where a peak may lie between the ends.
 TInterval SinCosBetween(const TInterval& a, bool cosine, L f0, L f1)
@@ -85,7 +104,7 @@ TInterval SinCosBetween(const TInterval& a, bool cosine, L f0, L f1)
     const L shift = cosine ? 0.0L : 0.5L;
     const L t0 = a.Lo / Pi - shift, t1 = a.Hi / Pi - shift;
     const L slack = 0x1p-40L * (1 + std::fabs(t0) + std::fabs(t1));
-    const L first = std::ceil(t0 - slack), last = std::floor(t1 + slack);
+    const L first = Ceil(t0 - slack), last = Floor(t1 + slack);
     // Two peaks or more, far from 0 where the slack is wide: both 1 and -1.
     if (last - first >= 1)
         return Make(-limit, limit);

@@ -166,6 +166,37 @@ TEST(Interval, SineAndCosineBoundedAtOnceAreTheBoundsOfEach)
     }
 }
 
+// A bound of a sine or a cosine reaches 1 or -1 only where a peak lies between the ends; elsewhere it
+// stays within a little of the values at the ends.
+TEST(Interval, SineAndCosineReachTheirPeaksOnlyWhereTheyLie)
+{
+    struct TRow {
+        std::uint16_t code;
+        L lo, hi;
+        bool top, bottom; // whether 1 and -1 lie between the ends
+    };
+    const TRow rows[] = {
+        { opSin, 1.0L, 1.2L, false, false }, { opSin, 1.5L, 1.6L, true, false }, { opSin, 2.0L, 2.5L, false, false },
+        { opSin, -2.0L, -1.2L, false, true }, { opSin, 1.0L, 4.8L, true, true }, { opSin, 7.7L, 7.9L, true, false },
+        { opCos, 0.2L, 0.3L, false, false }, { opCos, 3.0L, 3.2L, false, true }, { opCos, -0.1L, 0.1L, true, false },
+        { opCos, 6.0L, 6.5L, true, false }, { opCos, -4.0L, -3.5L, false, false }, { opCos, 1e6L, 1e6L + 0.5L, true, false },
+        { opCos, 1e6L + 0.5L, 1e6L + 1, false, false },
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(OpNames[row.code]) + " over " + Text(TInterval { row.lo, row.hi, false }));
+        const TInterval bound = BoundOf(row.code, { row.lo, row.hi, false }, {});
+        const L ends[2] = { Value(row.code, row.lo, 0), Value(row.code, row.hi, 0) };
+        EXPECT_EQ(bound.Hi >= 1, row.top) << Text(bound);
+        EXPECT_EQ(bound.Lo <= -1, row.bottom) << Text(bound);
+        if (!row.top) {
+            EXPECT_LT(bound.Hi, std::max(ends[0], ends[1]) + 1e-12L) << Text(bound);
+        }
+        if (!row.bottom) {
+            EXPECT_GT(bound.Lo, std::min(ends[0], ends[1]) - 1e-12L) << Text(bound);
+        }
+    }
+}
+
 // The bound of a formula over a box holds F at every point of the box, and is narrow enough to tell
 // the sign of F on boxes away from the surface.
 TEST(Interval, AFormulasBoundHoldsItsValuesOverTheBox)
