@@ -70,10 +70,10 @@ public:
     TCrossing& FindOrAdd(int face, std::uint64_t key, bool& added);
 
 private:
-    // A table is a small index of slots over its crossings, which lie in the order they were made: a
-    // probe reads a slot of 16 bytes, and the crossings of a row or of the face before are read back
-    // in about the order they were written. Tables hold thousands of edges, and the slots stay in the
-    // second-level cache where crossings of most of a cache line each would not.
+    // A table is an index of slots over its crossings, which lie in the order they were made: a probe
+    // reads a slot of 16 bytes, four to a cache line, where an entry with its vertex and normal took
+    // one or two lines, and the crossings of a row or of the face before are read back in about the
+    // order they were written.
     struct TSlot {
         std::uint64_t Key;
         std::uint32_t Stamp; // the table's Stamp when the slot was taken; older slots are free
