@@ -168,6 +168,19 @@ void TMappedBlock::MoveInto(TMappedBlock& target, std::size_t offset)
 
 #endif
 
+void TMappedBlock::DropFront(std::size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    if (bytes >= bytes_) {
+        Reset();
+        return;
+    }
+    UnmapMemory(data_, bytes);
+    data_ = static_cast<char*>(data_) + bytes;
+    bytes_ -= bytes;
+}
+
 void TMappedBlock::Reset()
 {
     UnmapMemory(data_, bytes_);

@@ -76,6 +76,10 @@ public:
     // blocks untouched, when the kernel refuses.
     void MoveInto(TMappedBlock& target, std::size_t offset);
 
+    // Gives the first `bytes` (whole huge pages, at most Bytes()) back to the system; the block then
+    // starts where they ended, still on a huge-page boundary.
+    void DropFront(std::size_t bytes);
+
     // Gives the block back; afterwards it is empty.
     void Reset();
 

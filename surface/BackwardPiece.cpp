@@ -24,7 +24,11 @@ TTriangle* TBackwardPiece::PrependToBuild(std::size_t count)
     const std::size_t bytes = count * sizeof(TTriangle);
     const std::size_t room = block_.Bytes() - size_ * sizeof(TTriangle);
     if (bytes > room) {
-        const std::size_t more = RoundUpToHugePages(std::max(bytes - room, block_.Bytes() / 16));
+        // Twice as long, or near the limit of the machine just long enough for this run.
+        const std::size_t needed = RoundUpToHugePages(bytes - room);
+        std::size_t more = std::max(needed, block_.Bytes());
+        if (more > AvailableMemory())
+            more = needed;
         if (block_.Bytes() > static_cast<std::size_t>(-1) - more)
             throw EOutOfMemory();
         RequireMemory(more);
@@ -43,6 +47,12 @@ TTriangle* TBackwardPiece::PrependToBuild(std::size_t count)
     }
     size_ += count;
     return reinterpret_cast<TTriangle*>(static_cast<char*>(block_.Data()) + FirstByte());
+}
+
+void TBackwardPiece::DropRoomInFront()
+{
+    if (size_ > 0)
+        block_.DropFront(FirstByte() / HugePageBytes * HugePageBytes);
 }
 
 void TBackwardPiece::Clear()

@@ -5,8 +5,10 @@
 // by copying its runs into fresh memory.
 //
 // The triangles lie at the end of one mapping. When the room in front of them runs out, the mapping's
-// pages move to the end of a longer one, which costs neither a copy nor a fault. It grows by a
-// sixteenth at least, so that the room left in front of the triangles at the join stays small.
+// pages move to the end of one twice as long, which costs neither a copy nor a fault, and which keeps
+// the number of moves logarithmic, as TTriangles's doubling does: every move moves every page held,
+// and tells every thread's processor to forget where they were. The room left in front at the end
+// costs nothing until written, and the join gives it back (DropRoomInFront).
 #pragma once
 
 #include "runtime/Memory.h"
@@ -27,6 +29,10 @@ public:
     // The mapping, whose last size() triangles are the piece's, from byte FirstByte() on.
     TMappedBlock& Block() { return block_; }
     std::size_t FirstByte() const { return block_.Bytes() - size_ * sizeof(TTriangle); }
+
+    // Gives back the whole huge pages in front of the triangles, which hold nothing: FirstByte() is
+    // then below a huge page.
+    void DropRoomInFront();
 
     // No triangles; the mapping goes back to the system.
     void Clear();

@@ -49,10 +49,14 @@ void JoinRanges(TLayerRanges& ranges, TTriangles& list)
 {
     const std::vector<TLayerSweep*> sweeps = SweepsToJoin(ranges);
     const std::size_t count = JoinedCount(list, sweeps);
+    // A downward piece's pages move with the room in front of its triangles, and its triangles then
+    // move down over that room: whole pages of it would be faulted in only to be written over.
     std::size_t front = 0;
     for (TLayerSweep* sweep : sweeps)
-        if (!sweep->BackwardPiece.empty())
+        if (!sweep->BackwardPiece.empty()) {
+            sweep->BackwardPiece.DropRoomInFront();
             front = std::max(front, sweep->BackwardPiece.FirstByte());
+        }
     // The room is made only once the list holds triangles: until then an upward piece becomes the
     // list itself, mapping and all.
     bool roomMade = false;
