@@ -75,9 +75,12 @@ TEST(LayerJoin, PiecesFilledFromTheEndJoinByMovingTheirPages)
         { 100, { 20000, 1, 30000, 0 } }, // runs across huge pages
         { 0, { 0, 15000, 0, 15000, 0 } },
         { 3, { 9000, 9000, 9000, 9000, 9000, 9000, 9000 } },
+        { 11, { 1, 20000, 16000 } }, // the last growth leaves more than a huge page in front
     };
+    // Each join with the piece as it grew, and with the room in front of its triangles given back.
+    for (const bool dropRoom : { false, true })
     for (const TJoin& join : joins) {
-        SCOPED_TRACE(testing::PrintToString(join.runs));
+        SCOPED_TRACE(testing::PrintToString(join.runs) + (dropRoom ? ", room dropped" : ""));
         std::size_t total = join.before;
         for (const std::size_t run : join.runs)
             total += run;
@@ -90,6 +93,11 @@ TEST(LayerJoin, PiecesFilledFromTheEndJoinByMovingTheirPages)
                 Label(room[n], static_cast<double>(end + n + 1));
         }
         ASSERT_EQ(piece.size(), total - join.before);
+        if (dropRoom) {
+            piece.DropRoomInFront();
+            EXPECT_LT(piece.FirstByte(), HugePageBytes);
+            ASSERT_EQ(piece.size(), total - join.before);
+        }
         TTriangles list = Labelled(0, join.before);
         ReserveForPieces(list, total, piece.empty() ? 0 : piece.FirstByte());
         AppendMoving(list, piece);
