@@ -93,12 +93,37 @@ L Ceil(L x)
     return n < x ? n + 1 : n;
 }
 
-// sin (cos when `cosine`) over `a`, not a whole turn, whose ends give f0 and f1: between those
-// values, and 1 or -1 where a peak may lie between the ends.
-TInterval SinCosBetween(const TInterval& a, bool cosine, L f0, L f1)
+// The sine and the cosine at an end of a range, each within its Error of the true one: cheaper by
+// far than the extended values, which a bound need not have, only hold. The end is the double d
+// nearest to it plus a rest r, exact; sin(d + r) = sin d + r cos d within r^2, and likewise the
+// cosine; the double routines err by less than a unit in their last bit, 2^-52 of their value, and
+// the terms are taken as good to 2^-50 of their sizes.
+struct TEndValue {
+    L Value, Error;
+};
+struct TEndValues {
+    TEndValue Sine, Cosine;
+};
+TEndValues EndValues(L end)
+{
+    const double d = static_cast<double>(end);
+    const L r = end - d;
+    double s, c;
+    ::sincos(d, &s, &c);
+    const L taylor = r * r + 0x1p-1000L;
+    return { { s + r * c, (std::fabs(s) + std::fabs(r)) * 0x1p-50L + taylor },
+        { c - r * s, (std::fabs(c) + std::fabs(r)) * 0x1p-50L + taylor } };
+}
+
+// sin (cos when `cosine`) over `a`, not a whole turn, whose ends give f0 and f1 (EndValues): between
+// those values, widened by their errors and by the library's error at the points between, and 1 or
+// -1 where a peak may lie between the ends.
+TInterval SinCosBetween(const TInterval& a, bool cosine, const TEndValue& f0, const TEndValue& f1)
 {
     const L limit = Above(1.0L);
-    TInterval bound = Widened(Span(f0, f1));
+    TInterval bound = Widened(Make(std::min(f0.Value - f0.Error, f1.Value - f1.Error),
+        std::max(f0.Value + f0.Error, f1.Value + f1.Error)));
+    bound = Make(std::max(bound.Lo, -limit), std::min(bound.Hi, limit));
     // The peaks lie at k pi (cos) or pi/2 + k pi (sin), 1 for even k, -1 for odd; the k of the ends
     // are taken a little wider than their rounding errors could make them.
     const L shift = cosine ? 0.0L : 0.5L;
@@ -121,8 +146,8 @@ TInterval SinCos(const TInterval& a, bool cosine)
 {
     if (WholeTurn(a))
         return Make(-Above(1.0L), Above(1.0L)); // holds 0, the value from 2^63 on, too
-    const L f0 = cosine ? GuardedCos(a.Lo) : GuardedSin(a.Lo), f1 = cosine ? GuardedCos(a.Hi) : GuardedSin(a.Hi);
-    return SinCosBetween(a, cosine, f0, f1);
+    const TEndValues lo = EndValues(a.Lo), hi = EndValues(a.Hi);
+    return cosine ? SinCosBetween(a, true, lo.Cosine, hi.Cosine) : SinCosBetween(a, false, lo.Sine, hi.Sine);
 }
 
 TInterval Atan(const TInterval& a) { return Widened(Make(std::atan(a.Lo), std::atan(a.Hi))); }
@@ -313,14 +338,12 @@ void SinAndCosBounds(const TInterval& a, TInterval& sine, TInterval& cosine)
         sine = cosine = SinCos(a, false);
         return;
     }
-    L s0, c0, s1, c1;
-    GuardedSinCos(a.Lo, s0, c0);
-    GuardedSinCos(a.Hi, s1, c1);
+    const TEndValues lo = EndValues(a.Lo), hi = EndValues(a.Hi);
     const auto checked = [](const TInterval& bound) {
         return std::isnan(bound.Lo) || std::isnan(bound.Hi) ? TInterval::Unknown() : bound;
     };
-    sine = checked(SinCosBetween(a, false, s0, s1));
-    cosine = checked(SinCosBetween(a, true, c0, c1));
+    sine = checked(SinCosBetween(a, false, lo.Sine, hi.Sine));
+    cosine = checked(SinCosBetween(a, true, lo.Cosine, hi.Cosine));
 }
 
 TInterval BoundOf(std::uint16_t code, const TInterval& a, const TInterval& b)

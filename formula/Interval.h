@@ -5,8 +5,10 @@
 //
 // The four basic operations, square roots and the powers of whole exponents are rounded to nearest
 // and monotone between the ends of their operands' ranges, so their bounds are their values at those
-// ends. The library's exp, ln, sin, cos and arctan are not rounded correctly: their bounds are
-// widened by far more than their error (a 2^-50 part of the value). The operations built from them
+// ends. The library's exp, ln and arctan are not rounded correctly: their bounds are widened by far
+// more than their error (a 2^-50 part of the value). Sines and cosines are bounded from the double
+// routines' values at the doubles nearest to the ends, widened by that too and by what the ends'
+// rounding may move them (a 2^-50 part of the argument). The operations built from them
 // (sinh, tan, the real power, ...) are bounded step by step, as they compute. The guards of division,
 // ln, sqrt, the powers, arcsin and arccos add their fixed values where an operand range reaches
 // their edge.
@@ -37,5 +39,5 @@ struct TInterval {
 TInterval BoundOf(std::uint16_t code, const TInterval& a, const TInterval& b);
 
 // BoundOf(opSin, a, ...) and BoundOf(opCos, a, ...), the same bounds, with the sine and the cosine of
-// each end made by one reduction of its argument.
+// each end made by one call.
 void SinAndCosBounds(const TInterval& a, TInterval& sine, TInterval& cosine);

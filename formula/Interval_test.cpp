@@ -53,7 +53,7 @@ public:
     TInterval Interval()
     {
         static const L centres[] = { 0, 1, -1, 0.5L, -0.5L, HalfPi, -HalfPi, Pi, 3 * HalfPi, -2 * Pi, 10, -37.5L,
-            1e-300L, -1e-4000L, 1e18L, 9.3e18L, 1e300L, -1e4000L, 11356, -11357 };
+            1e-300L, -1e-4000L, 3e9L, -1e12L, 1e18L, 9.3e18L, 1e300L, -1e4000L, 11356, -11357 };
         static const L widths[] = { 0, 1e-4900L, 1e-19L, 1e-9L, 1e-3L, 0.1L, 1, 3, 7, 1e6L, 1e20L };
         const L centre = centres[Pick(std::size(centres))] * (1 + Unit() * 1e-3L) + (Pick(4) == 0 ? Unit() : 0);
         const L width = widths[Pick(std::size(widths))] * Unit();
