@@ -27,13 +27,34 @@ void Column(const long double* a, std::size_t aStep, const long double* b, std::
         result[i] = ValueOf<Code>(*a, *b);
 }
 
+// The same for the operation that gives F, rounded to double as it goes out: the extended column
+// would only be stored to be read back and rounded.
+using TResultColumnProc = void (*)(const long double* a, std::size_t aStep, const long double* b, std::size_t bStep,
+    double* result, std::size_t count);
+
+template <std::uint16_t Code>
+void ResultColumn(const long double* a, std::size_t aStep, const long double* b, std::size_t bStep, double* result,
+    std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i, a += aStep, b += bStep)
+        result[i] = static_cast<double>(ValueOf<Code>(*a, *b));
+}
+
 template <std::size_t... Codes>
 constexpr std::array<TColumnProc, OpCodeCount> MakeColumnProcs(std::index_sequence<Codes...>)
 {
     return { &Column<static_cast<std::uint16_t>(Codes)>... };
 }
 
+template <std::size_t... Codes>
+constexpr std::array<TResultColumnProc, OpCodeCount> MakeResultColumnProcs(std::index_sequence<Codes...>)
+{
+    return { &ResultColumn<static_cast<std::uint16_t>(Codes)>... };
+}
+
 constexpr std::array<TColumnProc, OpCodeCount> ColumnProcs = MakeColumnProcs(std::make_index_sequence<OpCodeCount>());
+constexpr std::array<TResultColumnProc, OpCodeCount> ResultColumnProcs
+    = MakeResultColumnProcs(std::make_index_sequence<OpCodeCount>());
 
 // A sine and a cosine of one operand. The lists of operations that Run goes through leave out those
 // whose value a partner writes.
@@ -433,13 +454,21 @@ void TProgramState::EvaluateRow(std::int32_t xPoint, std::int32_t yPoint, std::i
             std::fill(chunkOut, chunkOut + count, static_cast<double>(s[result]));
             continue;
         }
+        // The last operation gives F where F depends on z and on more: its values go straight out.
+        const bool lastGivesResult = !zOps_.empty() && zOps_.back().Res == result;
         for (const TProgramOp& op : zOps_) {
             std::size_t aStep = 0, bStep = 0;
             const long double* a = operand(op.A, at, aStep);
             const long double* b = operand(op.B, at, bStep);
+            if (lastGivesResult && &op == &zOps_.back()) {
+                ResultColumnProcs[op.Code](a, aStep, b, bStep, chunkOut, count);
+                break;
+            }
             long double* r = &columns_[static_cast<std::size_t>(column_[static_cast<std::size_t>(op.Res)]) * ChunkLength];
             ColumnProcs[op.Code](a, aStep, b, bStep, r, count);
         }
+        if (lastGivesResult)
+            continue;
         std::size_t step = 0;
         const long double* values = operand(result, at, step);
         for (std::size_t i = 0; i < count; ++i)
