@@ -306,7 +306,7 @@ bool WithinQuarterPi(TExtendedWords words)
 
 // a - n pi/2 as y0 + y1 and n (mod 8, of the sign of a), for a beyond pi/4 and below 2^63 with its
 // integer bit set; false where the reduction here cannot give it.
-bool Reduce(long double a, TExtendedWords words, long double& y0, long double& y1, int& n)
+[[gnu::always_inline]] inline bool Reduce(long double a, TExtendedWords words, long double& y0, long double& y1, int& n)
 {
     const int exponent = (words.SignAndExponent & 0x7FFF) - 0x3FFF;
     if (exponent >= 63 || (words.Significand >> 63) == 0)
@@ -595,7 +595,7 @@ struct TNearPoint {
 }
 
 // sin(x + y) for |x| <= pi/4 and a tail y of x below its last bit, or sin x without a tail.
-long double KernelSin(long double x, long double y, bool tail)
+[[gnu::always_inline]] inline long double KernelSin(long double x, long double y, bool tail)
 {
     const long double absX = std::fabs(x);
     if (absX < TableStart)
@@ -605,7 +605,7 @@ long double KernelSin(long double x, long double y, bool tail)
 }
 
 // cos(x + y) for |x| <= pi/4 and a tail y of x below its last bit (0 for none).
-long double KernelCos(long double x, long double y)
+[[gnu::always_inline]] inline long double KernelCos(long double x, long double y)
 {
     // The library tests the sign bit; a comparison, which the x87 answers without a stall, differs
     // from it only at -0, which gives 1 either way.
@@ -619,7 +619,7 @@ long double KernelCos(long double x, long double y)
 // The sine's l is the cosine's too: the cosine takes a tail of 0 where the sine has none, which gives
 // the same value, at most a zero of the other sign, from which both series and both results come out
 // the same.
-void KernelSinCos(long double x, long double y, bool tail, long double& sine, long double& cosine)
+[[gnu::always_inline]] inline void KernelSinCos(long double x, long double y, bool tail, long double& sine, long double& cosine)
 {
     const long double absX = std::fabs(x);
     if (absX < TableStart) {
