@@ -48,5 +48,5 @@ void AppendPages(TTriangles& list, TMappedBlock& block, std::size_t first, std::
 // ParallelShiftBytes on, the two halves move on two threads at once (the pieces come from a build
 // of two threads or more), and the few bytes at the end of the first half that the second half
 // overwrites are put aside first; where no thread can be started, one moves them all.
-constexpr std::size_t ParallelShiftBytes = std::size_t(16) << 20;
+constexpr std::size_t ParallelShiftBytes = std::size_t(4) << 20;
 void ShiftDown(char* to, std::size_t shift, std::size_t bytes);
