@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -106,40 +102,12 @@ void AppendPages(TTriangles& list, TMappedBlock& block, std::size_t first, std::
     const std::size_t from = boundary + first;
     block.MoveInto(list.mapping_, boundary);
     char* const base = static_cast<char*>(list.mapping_.Data());
-    ShiftDown(base + end, from - end, bytes);
+    std::memmove(base + end, base + from, bytes);
     // What the shift left behind the last triangle must read as fresh pages do; before the
     // triangles the block held nothing, and the list nothing past its end.
     const std::size_t stale = std::max(end + bytes, from);
     std::memset(base + stale, 0, from + bytes - stale);
     list.size_ += count;
-}
-
-void ShiftDown(char* to, std::size_t shift, std::size_t bytes)
-{
-    // The second half starts at `half`; its first `shift` bytes written land on the last `shift`
-    // bytes that the first half reads, which wait aside until both halves are done.
-    const std::size_t half = bytes / 2;
-    if (bytes < ParallelShiftBytes || shift == 0 || shift > half) {
-        std::memmove(to, to + shift, bytes);
-        return;
-    }
-    const char* const from = to + shift;
-    std::unique_ptr<char[]> aside(new (std::nothrow) char[shift]);
-    std::thread second;
-    if (aside) {
-        std::memcpy(aside.get(), from + half - shift, shift);
-        try {
-            second = std::thread([=] { std::memmove(to + half, from + half, bytes - half); });
-        } catch (const std::system_error&) {
-        }
-    }
-    if (!second.joinable()) {
-        std::memmove(to, from, bytes);
-        return;
-    }
-    std::memmove(to, from, half - shift);
-    second.join();
-    std::memcpy(to + half - shift, aside.get(), shift);
 }
 
 void AppendMoving(TTriangles& list, TTriangles& piece)

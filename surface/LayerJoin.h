@@ -43,10 +43,3 @@ void AppendMoving(TTriangles& list, TBackwardPiece& piece);
 // The move of one mapping whose `count` triangles from byte `first` on go to the end of `list`; the
 // mapping is left empty.
 void AppendPages(TTriangles& list, TMappedBlock& block, std::size_t first, std::size_t count);
-
-// memmove(to, to + shift, bytes): the shift of a piece onto the end of the list. From
-// ParallelShiftBytes on, the two halves move on two threads at once (the pieces come from a build
-// of two threads or more), and the few bytes at the end of the first half that the second half
-// overwrites are put aside first; where no thread can be started, one moves them all.
-constexpr std::size_t ParallelShiftBytes = std::size_t(4) << 20;
-void ShiftDown(char* to, std::size_t shift, std::size_t bytes);

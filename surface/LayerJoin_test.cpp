@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <numeric>
@@ -54,31 +53,6 @@ TEST(LayerJoin, PiecesJoinedByMovingTheirPagesKeepEveryTriangleInOrder)
         }
         EXPECT_EQ(zeroed, more) << "new triangles start zeroed";
         EXPECT_EQ(InOrder(list), total + more);
-    }
-}
-
-// The shift onto the end of the list gives memmove's bytes, on one thread or two: shifts of a byte
-// to the most that leaves the first half any bytes of its own, and beyond, odd lengths, and lengths
-// on either side of the first one moved on two threads.
-TEST(LayerJoin, ShiftDownGivesWhatMemmoveGives)
-{
-    struct TShift {
-        std::size_t bytes, shift;
-    };
-    constexpr std::size_t Large = ParallelShiftBytes;
-    const TShift shifts[] = {
-        { 1000, 7 }, { Large - 1, 4096 }, { Large, 1 }, { Large, 4 << 20 }, { Large + 3, 3 << 20 },
-        { Large, Large / 2 - 1 }, { Large, Large / 2 }, { Large, Large / 2 + 1 }, { 3 * Large + 5, 1 << 21 },
-    };
-    for (const TShift& s : shifts) {
-        SCOPED_TRACE(testing::Message() << s.bytes << " bytes shifted by " << s.shift);
-        std::vector<char> shifted(s.bytes + s.shift);
-        for (std::size_t i = 0; i < shifted.size(); ++i)
-            shifted[i] = static_cast<char>((i * 2654435761u) >> 13);
-        std::vector<char> expected = shifted;
-        std::memmove(expected.data(), expected.data() + s.shift, s.bytes);
-        ShiftDown(shifted.data(), s.shift, s.bytes);
-        EXPECT_TRUE(shifted == expected);
     }
 }
 
