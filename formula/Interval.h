@@ -7,8 +7,9 @@
 // and monotone between the ends of their operands' ranges, so their bounds are their values at those
 // ends. The library's exp, ln and arctan are not rounded correctly: their bounds are widened by far
 // more than their error (a 2^-50 part of the value). Sines and cosines are bounded from the double
-// routines' values at the doubles nearest to the ends, widened by that too and by what the ends'
-// rounding may move them (a 2^-50 part of the argument). The operations built from them
+// routines' values at the doubles nearest to the ends, corrected to first order for what the ends
+// lost in rounding to double, and widened by the double routines' error, by what the correction
+// leaves out and by the library's error between the ends. The operations built from them
 // (sinh, tan, the real power, ...) are bounded step by step, as they compute. The guards of division,
 // ln, sqrt, the powers, arcsin and arccos add their fixed values where an operand range reaches
 // their edge.
