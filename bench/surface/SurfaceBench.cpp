@@ -1,5 +1,5 @@
 // The whole BuildSurface (compile, sample, extract, normals) on each path, on the sizes the targets
-// name: the start-up sphere at densities 50, the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100, the
+// name: the start-up sphere at densities 50, the torus (sqrt(x^2+y^2)-0.6)^2+z^2-0.09 at 100 and 400, the
 // sphere at 200 and 600, and the gyroid on ±3.1416 at 150.
 //
 // The targets themselves are ratios to a native single-threaded program, measured side by side with
@@ -127,6 +127,7 @@ int main(int argc, char** argv)
     Register("Torus/layers", { Torus, Layers, 0, Rebuild }, 100);
     Register("Torus/layers/threads:1", { Torus, Layers, 1, Rebuild }, 100);
     Register("Torus/reuse", { Torus, Reuse, 0, Rebuild }, 100);
+    Register("Torus/layers/first", { Torus, Layers, 0, First }, 400);
     Register("Gyroid/layers/first", { Gyroid, Layers, 0, First }, 150);
     Register("Gyroid/layers/threads:1", { Gyroid, Layers, 1, First }, 150);
     Register("Sphere/layers/first", { Sphere, Layers, 0, First }, 600);
